@@ -1,0 +1,50 @@
+// The operating system as the updater sees it. Paths and names are 8-bit text: UTF-8 on POSIX,
+// the ANSI code page on Windows (converted to wide text at the system call).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Native folder separator ('\\' on Windows, '/' elsewhere).
+char separator();
+
+// Current folder of the process, without a trailing separator (except a root such as "C:\" or "/").
+std::string currentFolder();
+bool setCurrentFolder(const std::string& folder);
+
+// File or folder at `path`. On POSIX, a path that does not exist as written is looked up one
+// component at a time without regard to letter case, as Windows would find it; the answer is
+// the path as it exists on disk. Empty when nothing matches.
+std::optional<std::string> findPath(const std::string& path);
+bool exists(const std::string& path); // findPath(path).has_value()
+
+// Copy and delete as Windows' CopyFileW / DeleteFileW: a false answer, never an exception.
+bool copyFile(const std::string& from, const std::string& to, bool overwrite);
+bool deleteFile(const std::string& path);
+
+// Names (not paths) of the entries of `folder` matching a Windows mask ('*', '?', letter case
+// ignored, a trailing ".*" also matching names without a period), any attributes, folders
+// included, leaving out names that begin with a period, sorted case-insensitively.
+std::vector<std::string> listNames(const std::string& folder, const std::string& mask);
+
+// The Windows folder as GetWindowsDirectoryW reports it into 144 characters; empty when the call
+// fails, the path does not fit, or the system has no Windows folder.
+std::string windowsFolder();
+
+struct ProcessEntry {
+    std::uint32_t pid = 0;
+    std::string exeName; // executable file name without folders
+    std::string exeText; // executable as the system reports it (may hold a path)
+};
+std::vector<ProcessEntry> listProcesses();
+// Ends the process at once (TerminateProcess with code 0 / SIGKILL).
+bool terminateProcess(std::uint32_t pid);
+
+// Starts a command line without a window and without waiting for it (WinExec SW_HIDE).
+bool launchHidden(const std::string& commandLine);
+
+} // namespace platform
