@@ -1,0 +1,2 @@
+#include "shell/Dodevuri_rodova.h"
+int main(int argc, char** argv) { return Dodevuri_rodova(argc, argv); }
