@@ -1,0 +1,9 @@
+#include "discovery/ConfigReadError.h"
+
+namespace discovery {
+
+ConfigReadError::ConfigReadError(const std::string& fileName, const std::string& reason)
+    : std::runtime_error("Não foi possível ler o arquivo \"" + fileName + "\": " + reason),
+      fileName_(fileName) {}
+
+} // namespace discovery

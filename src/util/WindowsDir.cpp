@@ -1,0 +1,6 @@
+#include "platform/Platform.h"
+#include "util/Util.h"
+
+std::string ExtractWindowsDir() {
+    return platform::windowsFolder();
+}
