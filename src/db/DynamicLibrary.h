@@ -1,0 +1,35 @@
+// A shared library opened with dlopen and closed when the object goes.
+#pragma once
+
+#include <string>
+
+namespace db {
+
+class DynamicLibrary {
+  public:
+    // Opens `path`, or `defaultName` through the system's search when `path` is empty. Throws
+    // DbError naming the file and the loader's reason.
+    DynamicLibrary(const std::string& path, const std::string& defaultName);
+    ~DynamicLibrary();
+    DynamicLibrary(DynamicLibrary&& other) noexcept;
+    DynamicLibrary& operator=(DynamicLibrary&&) = delete;
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+    void* handle() const { return handle_; }
+    const std::string& name() const { return name_; }
+
+    // Address of `symbol`; throws DbError naming the library and the symbol when it is missing.
+    void* symbol(const char* symbol) const;
+
+    // Fills a function pointer declared with the library's own prototype.
+    template <class Function> void bind(Function& function, const char* symbolName) const {
+        function = reinterpret_cast<Function>(symbol(symbolName));
+    }
+
+  private:
+    std::string name_;
+    void* handle_ = nullptr;
+};
+
+} // namespace db

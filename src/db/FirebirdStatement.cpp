@@ -1,0 +1,91 @@
+#include "db/FirebirdStatement.h"
+
+#include "db/FirebirdApi.h"
+
+#include <algorithm>
+#include <new>
+
+namespace db {
+
+namespace {
+// Little-endian integer of `length` bytes, as the info calls deliver them.
+long infoInteger(const char* data, int length) {
+    unsigned long value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(data[i]);
+    return static_cast<long>(value);
+}
+} // namespace
+
+FirebirdStatement::Sqlda FirebirdStatement::newSqlda(int columns) {
+    columns = std::max(columns, 1);
+    void* memory = std::calloc(1, XSQLDA_LENGTH(columns));
+    if (!memory)
+        throw std::bad_alloc();
+    Sqlda sqlda(static_cast<XSQLDA*>(memory));
+    sqlda->version = SQLDA_VERSION1;
+    sqlda->sqln = static_cast<ISC_SHORT>(columns);
+    return sqlda;
+}
+
+FirebirdStatement::FirebirdStatement(const FirebirdApi& api, isc_db_handle* db, isc_tr_handle* tr,
+                                     const std::string& sql, int dialect)
+    : api_(api), output_(newSqlda(20)) {
+    ISC_STATUS_ARRAY status;
+    api_.isc_dsql_allocate_statement(status, db, &handle_);
+    api_.check(status);
+    try {
+        prepare(tr, sql, dialect);
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        api_.isc_dsql_free_statement(status, &handle_, DSQL_drop);
+        throw;
+    }
+}
+
+FirebirdStatement::~FirebirdStatement() {
+    ISC_STATUS_ARRAY status;
+    api_.isc_dsql_free_statement(status, &handle_, DSQL_drop);
+}
+
+void FirebirdStatement::prepare(isc_tr_handle* tr, const std::string& sql, int dialect) {
+    ISC_STATUS_ARRAY status;
+    api_.isc_dsql_prepare(status, tr, &handle_, 0, sql.c_str(),
+                          static_cast<unsigned short>(dialect), output_.get());
+    api_.check(status);
+    if (output_->sqld > output_->sqln) {
+        output_ = newSqlda(output_->sqld);
+        api_.isc_dsql_describe(status, &handle_, SQLDA_VERSION1, output_.get());
+        api_.check(status);
+    }
+    type_ = readType();
+}
+
+long FirebirdStatement::readType() {
+    const char item = isc_info_sql_stmt_type;
+    char info[16] = {};
+    ISC_STATUS_ARRAY status;
+    api_.isc_dsql_sql_info(status, &handle_, 1, &item, sizeof info, info);
+    api_.check(status);
+    if (info[0] != isc_info_sql_stmt_type)
+        return 0;
+    int length = static_cast<int>(infoInteger(info + 1, 2));
+    return infoInteger(info + 3, std::min(length, 4));
+}
+
+void FirebirdStatement::bindOutput() {
+    indicators_.assign(std::size_t(output_->sqld), 0);
+    buffers_.clear();
+    for (int i = 0; i < output_->sqld; ++i) {
+        XSQLVAR& var = output_->sqlvar[i];
+        std::size_t size = std::size_t(var.sqllen);
+        if ((var.sqltype & ~1) == SQL_VARYING)
+            size += sizeof(short);
+        buffers_.emplace_back(std::max<std::size_t>(size, 1));
+        var.sqldata = buffers_.back().data();
+        var.sqlind = &indicators_[std::size_t(i)];
+        var.sqltype |= 1; // every column gets a null indicator
+    }
+}
+
+} // namespace db

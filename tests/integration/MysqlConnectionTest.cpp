@@ -1,0 +1,163 @@
+// The MySQL connection against the private MariaDB server of the test fixture. Each test works in
+// a database of its own, so tests can run side by side.
+#include "db/MysqlConnection.h"
+#include "TempFolder.h"
+#include "db/DbError.h"
+#include "db/SqlQuote.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using db::DbError;
+using db::MysqlConnection;
+
+namespace {
+
+std::string serverPort() {
+    std::ifstream file(std::string(DAU_MARIADB_DIR) + "/port");
+    std::string port;
+    file >> port;
+    return port;
+}
+
+// The parameter list of the script-server connection as the program defines it, filled in by
+// position the way the script-update window does.
+db::ParamList serverParams(const std::string& database, const std::string& password) {
+    db::ParamList params{"Database=mssistema",     "User_Name=",     "Password=",
+                         "Server=scripts.example", "DriverID=MySQL", "Port=3306"};
+    params.set(0, "Database=" + database);
+    params.set(1, std::string("User_Name=") + DAU_MARIADB_USER);
+    params.set(2, "Password=" + password);
+    params.set(3, "Server=127.0.0.1");
+    params.set(5, "Port=" + serverPort());
+    return params;
+}
+
+class MysqlConnectionTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(serverPort().empty())
+            << "no MariaDB test server: run through ctest, or start it with "
+               "tests/fixtures/mariadb_server.sh start " DAU_MARIADB_DIR " " DAU_MARIADB_USER
+               " " DAU_MARIADB_PASSWORD;
+        MysqlConnection admin(serverParams("mssistema", DAU_MARIADB_PASSWORD));
+        admin.open();
+        admin.execute("DROP DATABASE IF EXISTS " + database);
+        admin.execute("CREATE DATABASE " + database);
+        connection.open();
+    }
+    void TearDown() override {
+        connection.close();
+        MysqlConnection admin(serverParams("mssistema", DAU_MARIADB_PASSWORD));
+        admin.open();
+        admin.execute("DROP DATABASE IF EXISTS " + database);
+    }
+
+    std::string database = "dau_test_" + std::to_string(getpid());
+    MysqlConnection connection{serverParams(database, DAU_MARIADB_PASSWORD)};
+};
+
+TEST_F(MysqlConnectionTest, GivesRowsInOrderWithValuesByNameAsText) {
+    connection.execute("CREATE TABLE scripts (PROGRAMA VARCHAR(20), VERSAO VARCHAR(10), "
+                       "DATA DATETIME, N INT, texto LONGTEXT)");
+    EXPECT_EQ(
+        connection.execute("INSERT INTO scripts VALUES "
+                           "('ADM', '0002', '2024-03-25 14:05:09', 2, 'linha 1\\nlinha 2'), "
+                           "('ADM', '0001', NULL, NULL, NULL), ('PDV', '0001', NULL, -1, '')"),
+        3u);
+    db::ResultSet rows = connection.query("SELECT PROGRAMA, VERSAO, DATA, N, texto FROM scripts "
+                                          "ORDER BY PROGRAMA,VERSAO");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.value(0, "programa") + rows.value(0, "versao"), "ADM0001");
+    EXPECT_EQ(rows.value(1, "VERSAO"), "0002");
+    EXPECT_EQ(rows.value(2, "PROGRAMA") + rows.value(2, "VERSAO"), "PDV0001");
+    EXPECT_EQ(rows.value(1, "DATA"), "2024-03-25 14:05:09");
+    // Backslashes are plain characters on this connection.
+    EXPECT_EQ(rows.value(1, "texto"), "linha 1\\nlinha 2");
+    EXPECT_EQ(rows.value(2, "N"), "-1");
+    EXPECT_TRUE(rows.isNull(0, "texto"));
+    EXPECT_EQ(rows.value(0, "texto"), "");
+    EXPECT_EQ(rows.value(0, "N"), "");
+    EXPECT_FALSE(rows.isNull(2, "texto")); // empty text is not null
+    EXPECT_EQ(connection.execute("UPDATE scripts SET N = 0 WHERE PROGRAMA = 'ADM'"), 2u);
+}
+
+TEST_F(MysqlConnectionTest, ErrorsCarryTheServerText) {
+    try {
+        connection.query("SELEC 1");
+        ADD_FAILURE() << "bad SQL ran";
+    } catch (const DbError& error) {
+        EXPECT_NE(std::string(error.what()).find("You have an error in your SQL syntax"),
+                  std::string::npos)
+            << error.what();
+        EXPECT_EQ(error.code(), 1064);
+    }
+    struct Case {
+        db::ParamList params;
+        const char* serverText;
+    } cases[] = {
+        {serverParams(database, "senha errada"), "Access denied for user"},
+        {serverParams("nao_existe", DAU_MARIADB_PASSWORD), "Unknown database"},
+    };
+    for (Case& c : cases) {
+        MysqlConnection other(c.params);
+        try {
+            other.open();
+            ADD_FAILURE() << "opened with " << c.params.value("Password");
+        } catch (const DbError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.serverText), std::string::npos)
+                << error.what();
+        }
+        EXPECT_FALSE(other.isOpen());
+    }
+}
+
+TEST_F(MysqlConnectionTest, QuotedValuesStayInsideTheirLiteral) {
+    connection.execute("CREATE TABLE t (a VARCHAR(60))");
+    connection.execute("INSERT INTO t VALUES ('primeiro')");
+    for (std::string value : {"D'Ávila'); DELETE FROM t; --", "fim\\' OR 1=1 -- ", "\\"}) {
+        connection.execute("INSERT INTO t VALUES (" + db::sqlQuote(value) + ")");
+        db::ResultSet rows =
+            connection.query("SELECT a FROM t WHERE a = '" + db::sqlEscape(value) + "'");
+        ASSERT_EQ(rows.size(), 1u) << value;
+        EXPECT_EQ(rows.value(0, "a"), value);
+    }
+    EXPECT_EQ(connection.query("SELECT a FROM t").size(), 4u);
+}
+
+TEST(MysqlOpen, NamesAClientLibraryThatCannotBeUsed) {
+    TempFolder folder;
+    struct Case {
+        std::string library;
+        std::string expected;
+    } cases[] = {
+        {folder.file("libmysql2.so"), folder.file("libmysql2.so")},
+        {"libz.so.1", "mysql_"}, // a library, but no MySQL client
+    };
+    for (const Case& c : cases) {
+        MysqlConnection connection(serverParams("mssistema", DAU_MARIADB_PASSWORD));
+        connection.setClientLibrary(c.library);
+        try {
+            connection.open();
+            ADD_FAILURE() << c.library << " loaded";
+        } catch (const DbError& error) {
+            std::string text = error.what();
+            EXPECT_NE(text.find(c.library), std::string::npos) << text;
+            EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(MysqlOpen, LoadsTheClientFromAChosenPath) {
+    // The program loads a private copy of the client under another name.
+    TempFolder folder;
+    std::string copy = folder.file("libmysql2.so");
+    std::filesystem::copy_file("/usr/lib/x86_64-linux-gnu/libmariadb.so.3", copy);
+    MysqlConnection connection(serverParams("mssistema", DAU_MARIADB_PASSWORD));
+    connection.setClientLibrary(copy);
+    connection.open();
+    EXPECT_EQ(connection.query("SELECT DATABASE() AS db").value(0, "db"), "mssistema");
+}
+
+} // namespace
