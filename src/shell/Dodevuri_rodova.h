@@ -1,0 +1,14 @@
+// Entry sequence of the updater.
+#pragma once
+
+#include <functional>
+
+class Tfrmdaltraupdate;
+
+// Creates the application and runs the entry sequence; the answer is the process exit code.
+int Dodevuri_rodova(int argc, char** argv);
+
+// The sequence once the application object exists: main window (creation step), confirmation
+// window, then the main message loop only when the user confirmed. `criaPrincipal` makes the
+// main window; empty means a plain Tfrmdaltraupdate.
+int executaSequencia(const std::function<Tfrmdaltraupdate*()>& criaPrincipal = {});

@@ -1,0 +1,35 @@
+// Every message box of the program goes through here, so that window tests can answer them
+// without a user and see what was said.
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+class MessageBoxes {
+  public:
+    virtual ~MessageBoxes() = default;
+    // Plain message with an OK button, captioned with the application title.
+    virtual void message(const QString& text) = 0;
+    // Information box with an OK button.
+    virtual void information(const QString& text) = 0;
+    // The application's report of an error that nothing else handled.
+    virtual void errorReport(const QString& text) = 0;
+};
+
+// The boxes in use: the installed ones, else real message boxes on screen.
+MessageBoxes& messageBoxes();
+// Installs `boxes` (not owned) in place of the boxes on screen; nullptr restores those.
+void setMessageBoxes(MessageBoxes* boxes);
+
+inline void showMessage(const QString& text) {
+    messageBoxes().message(text);
+}
+inline void showInformation(const QString& text) {
+    messageBoxes().information(text);
+}
+inline void showErrorReport(const QString& text) {
+    messageBoxes().errorReport(text);
+}
+
+} // namespace shell

@@ -1,0 +1,36 @@
+// Texts that the application shell shows, exactly as the user sees them (UTF-8).
+#pragma once
+
+namespace shell::texts {
+
+inline constexpr const char* tituloAplicacao = "DaltraUpdate";
+
+// Confirmation window (TForm1).
+inline constexpr const char* form1Titulo = "Atualização";
+inline constexpr const char* form1Aviso = "FECHE TODOS OS APLICATIVOS ANTES DE FAZER A ATUALIZAÇÃO";
+inline constexpr const char* form1Confirmacao = "Todos Aplicativos foram fechados";
+inline constexpr const char* form1Continuar = "&Continuar  ";
+inline constexpr const char* form1Sair = "&Sair";
+
+// Script-error notice (TForm2).
+inline constexpr const char* form2Titulo = "Erro";
+inline constexpr const char* form2Aviso = "ERRO DE SCRIPT AVISAR QUORVEL SISTEMAS";
+inline constexpr const char* form2ScriptSalvo = "SCRIPT EM EXECUÇÃO SALVO:";
+inline constexpr const char* form2ScriptSalvoPrefixo = "SCRIPT EM EXECUÇÃO SALVO: ";
+inline constexpr const char* form2Cont = "&Cont..";
+
+// Main update window (Tfrmdaltraupdate).
+inline constexpr const char* principalTitulo = "Atualização de Sistema Fiscal";
+inline constexpr const char* principalProduto = "Quorvel ADM e PDV";
+inline constexpr const char* principalSubtitulo = "Atualização do Sistema Fiscal";
+inline constexpr const char* principalRaiz = "Raiz \\";
+inline constexpr const char* principalDlls = "Arquivos Dlls";
+inline constexpr const char* principalNfe = "NFe";
+inline constexpr const char* principalBaseDados = "Base de Dados";
+inline constexpr const char* principalVazio = " ";
+inline constexpr const char* principalAtualizar = "&Atualizar agora";
+inline constexpr const char* principalSair = "&Sair";
+inline constexpr const char* principalStatusInicial = "DaltraUpdate";
+inline constexpr const char* conectadoFtp = "Conectado no FTP";
+
+} // namespace shell::texts

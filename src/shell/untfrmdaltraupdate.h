@@ -1,0 +1,106 @@
+// The main update window: owner of the state that an update shares between its steps, and of the
+// controls on which discovery, the update run and the progress display write.
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+namespace shell {
+class GradientBackground;
+class ImageList;
+class PanelStatusBar;
+} // namespace shell
+
+class Tfrmdaltraupdate : public QWidget {
+    Q_OBJECT
+  public:
+    // Runs the creation step: private copy of the MySQL client library, start folder, launcher.
+    explicit Tfrmdaltraupdate(QWidget* parent = nullptr);
+
+    // Start folder without a trailing separator; in a Tarv-Empresa installation discovery
+    // replaces it with the system folder (with its separator).
+    std::string path_inicio;
+    // DLL folder (line 4 of Sys_info.INI), taken at discovery.
+    std::string PEGA_DIR_DLL;
+    // Full path of TarvEmpr.exe in the start folder when the launcher is there, else empty.
+    std::string arq_tarvempr;
+    // Size in bytes of the file being fetched.
+    std::uint32_t BytesToTransfer = 0;
+    // Local date and time at which the current transfer began, in days since 30/12/1899.
+    double STime = 0.0;
+
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* imgPrograma;
+    shell::GradientBackground* Image2;
+    QLabel* Label6;
+    QTreeWidget* TreeView1;
+    QLabel* Label4;
+    QTreeWidget* TreeView2;
+    QLabel* Label5;
+    QTreeWidget* TreeView3;
+    QLabel* Label11;
+    // One line per database; items carry Qt::ItemIsUserCheckable.
+    QListWidget* CheckListBox1;
+    QProgressBar* Gauge1;
+    QLabel* lblstatus;
+    QLabel* lblcontador;
+    QLabel* Label3;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    shell::PanelStatusBar* StatusBar1;
+    // Raw remote folder listings: root, Arquivos_dlls, NFe, folder of the company launcher.
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QPlainTextEdit* Memo3;
+    QPlainTextEdit* Memo4;
+    // State images of the tree nodes: 0 green, 1 green, 2 blue, 3 amber, 4 red.
+    shell::ImageList* ImageList1;
+    // Deferred close, enabled when discovery fails fatally.
+    QTimer* Timer2;
+
+    // Installation discovery: the show step, run the first time the window appears.
+    virtual void descobreInstalacao();
+    // The update run of "Atualizar agora".
+    virtual void ATUALIZA_ARQUIVOS();
+    // Whether the FTP client of the update run holds an open connection.
+    virtual bool ftpConectado() const;
+    // Closes the FTP client's connection.
+    virtual void ftpDesconecta();
+
+    // "Atualizar agora": guarded start of the update run.
+    void batualizarClick();
+    // "Sair": disconnect and close.
+    void Button3Click();
+    void Timer2Timer();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // Refuses while a run is in progress ("Sair" disabled); otherwise cleans up.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void montaJanela();
+
+    bool descobertaFeita_ = false;
+};
+
+// The application's main window.
+extern QPointer<Tfrmdaltraupdate> frmdaltraupdate;
+// The script-update window, created by discovery as a child of the main window and destroyed by
+// the main window's close step; null until then.
+extern QPointer<QWidget> aguarde;

@@ -1,0 +1,42 @@
+// Answers every message box at once and keeps what it was asked to show.
+#pragma once
+
+#include "shell/Messages.h"
+
+#include <QString>
+#include <QStringList>
+
+enum class BoxKind { Message, Information, ErrorReport };
+
+struct ShownBox {
+    BoxKind kind;
+    QString text;
+};
+
+class MessageRecorder : public shell::MessageBoxes {
+  public:
+    MessageRecorder() { shell::setMessageBoxes(this); }
+    ~MessageRecorder() override { shell::setMessageBoxes(nullptr); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    void message(const QString& text) override { shown.push_back({BoxKind::Message, text}); }
+    void information(const QString& text) override {
+        shown.push_back({BoxKind::Information, text});
+    }
+    void errorReport(const QString& text) override {
+        shown.push_back({BoxKind::ErrorReport, text});
+    }
+
+    QStringList texts(BoxKind kind) const {
+        QStringList result;
+        for (const ShownBox& box : shown) {
+            if (box.kind == kind) {
+                result << box.text;
+            }
+        }
+        return result;
+    }
+
+    std::vector<ShownBox> shown;
+};
