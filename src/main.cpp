@@ -1,2 +1,4 @@
 #include "shell/Dodevuri_rodova.h"
-int main(int argc, char** argv) { return Dodevuri_rodova(argc, argv); }
+int main(int argc, char** argv) {
+    return Dodevuri_rodova(argc, argv);
+}
