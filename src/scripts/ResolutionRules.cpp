@@ -1,0 +1,34 @@
+#include "scripts/ResolutionRules.h"
+
+#include "discovery/LineText.h"
+
+namespace scripts {
+
+std::string resolutionRequestUrl(const std::string& host, int port) {
+    std::string url = "http://" + host;
+    if (port != 0) {
+        url += ":" + std::to_string(port);
+    }
+    return url + "/ip_url_clip.php?ipxx=" + host;
+}
+
+std::optional<std::string> acceptedServiceAnswer(const net::HttpResponse& response) {
+    if (!response.answered || response.status != 200) {
+        return std::nullopt;
+    }
+    const std::size_t colon = response.body.find(':');
+    if (colon == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string value = discovery::trimText(response.body.substr(colon + 1));
+    if (value.size() < 4) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+const char* fallbackAddress(const CalendarDate& today, const char* before, const char* from) {
+    return today < kFallbackSwitchDate ? before : from;
+}
+
+} // namespace scripts
