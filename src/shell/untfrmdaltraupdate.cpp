@@ -248,8 +248,6 @@ void Tfrmdaltraupdate::FormCreate() {
     }
 }
 
-void Tfrmdaltraupdate::descobreInstalacao() {}
-
 void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {}
 
 bool Tfrmdaltraupdate::ftpConectado() const {

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "shell/CompanyDatabase.h"
+
 #include <cstdint>
 #include <string>
 
@@ -40,6 +42,8 @@ class Tfrmdaltraupdate : public QWidget {
     std::uint32_t BytesToTransfer = 0;
     // Local date and time at which the current transfer began, in days since 30/12/1899.
     double STime = 0.0;
+    // The company database of a Tarv-Empresa installation, read by discovery.
+    shell::CompanyDatabase Database1;
 
     QFrame* Panel1;
     QLabel* Label1;

@@ -35,6 +35,8 @@ class ScriptedMainWindow : public Tfrmdaltraupdate {
             run(*this);
         }
     }
+    // Its buttons are under test, not the installation it would find.
+    void descobreInstalacao() override {}
     bool ftpConectado() const override { return connected; }
     void ftpDesconecta() override {
         ++disconnects;
