@@ -78,6 +78,8 @@ class Tfrmdaltraupdate : public QWidget {
 
     // Installation discovery: the show step, run the first time the window appears.
     virtual void descobreInstalacao();
+    // Parameter `par` of alias `base`; empty arguments are reported, engine errors are not.
+    std::string PegaBDEdados2(const std::string& base, const std::string& par);
     // The update run of "Atualizar agora".
     virtual void ATUALIZA_ARQUIVOS();
     // Whether the FTP client of the update run holds an open connection.
