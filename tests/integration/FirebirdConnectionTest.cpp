@@ -1,6 +1,6 @@
 // The Firebird connection against the embedded engine: each test creates its own database file.
 #include "db/FirebirdConnection.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 #include "db/DbError.h"
 #include "db/SqlQuote.h"
 
@@ -32,7 +32,7 @@ class FirebirdConnectionTest : public testing::Test {
         return other.query("SELECT A FROM T").size();
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::string database = folder.file("DADOS.FDB");
     FirebirdConnection connection{localParams(database)};
 };
@@ -86,7 +86,7 @@ TEST_F(FirebirdConnectionTest, GivesRowsInOrderAndLongTextWhole) {
 }
 
 TEST(FirebirdDialectThree, GivesLargeIntegersDatesAndTimesAsText) {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string database = folder.file("D3.FDB");
     FirebirdConnection::createDatabase("", database, "root", "847305", 4096, 3);
     db::ParamList params = localParams(database);
@@ -167,7 +167,7 @@ TEST_F(FirebirdConnectionTest, StatementErrorsCarryTheEngineTextAndKeepTheWork) 
 }
 
 TEST(FirebirdOpen, FailsWithTheEngineTextForFilesThatAreNoDatabase) {
-    TempFolder folder;
+    ScratchFolder folder;
     std::string textFile = folder.file("NOTAS.FDB");
     std::ofstream(textFile) << std::string(8192, 'n');
     struct Case {
@@ -191,7 +191,7 @@ TEST(FirebirdOpen, FailsWithTheEngineTextForFilesThatAreNoDatabase) {
 }
 
 TEST(FirebirdOpen, NamesAClientLibraryThatCannotBeUsed) {
-    TempFolder folder;
+    ScratchFolder folder;
     struct Case {
         std::string library;
         std::string expected;

@@ -1,7 +1,7 @@
 // The MySQL connection against the private MariaDB server of the test fixture. Each test works in
 // a database of its own, so tests can run side by side.
 #include "db/MysqlConnection.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 #include "db/DbError.h"
 #include "db/SqlQuote.h"
 
@@ -127,7 +127,7 @@ TEST_F(MysqlConnectionTest, QuotedValuesStayInsideTheirLiteral) {
 }
 
 TEST(MysqlOpen, NamesAClientLibraryThatCannotBeUsed) {
-    TempFolder folder;
+    ScratchFolder folder;
     struct Case {
         std::string library;
         std::string expected;
@@ -151,7 +151,7 @@ TEST(MysqlOpen, NamesAClientLibraryThatCannotBeUsed) {
 
 TEST(MysqlOpen, LoadsTheClientFromAChosenPath) {
     // The program loads a private copy of the client under another name.
-    TempFolder folder;
+    ScratchFolder folder;
     std::string copy = folder.file("libmysql2.so");
     std::filesystem::copy_file("/usr/lib/x86_64-linux-gnu/libmariadb.so.3", copy);
     MysqlConnection connection(serverParams("mssistema", DAU_MARIADB_PASSWORD));
