@@ -1,0 +1,324 @@
+#include "net/FtpClient.h"
+
+#include "net/CurlGlobal.h"
+#include "net/FtpListingLines.h"
+#include "net/FtpTempFile.h"
+#include "net/FtpUrl.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace net {
+
+namespace {
+
+// Where the body of one request goes: the listing text, the download's file, or nowhere.
+struct BodySink {
+    std::string* text = nullptr;
+    FtpTempFile* file = nullptr;
+    std::int64_t bytes = 0;
+};
+
+std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user) {
+    const std::size_t bytes = size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    if (!sink)
+        return bytes;
+    if (sink->file && !sink->file->write(data, bytes))
+        return 0; // curl stops with a write error
+    if (sink->text)
+        sink->text->append(data, bytes);
+    sink->bytes += static_cast<std::int64_t>(bytes);
+    return bytes;
+}
+
+void emitStatus(const FtpEvents& events, FtpStatus status, const std::string& text) {
+    if (events.status)
+        events.status(status, text);
+}
+
+} // namespace
+
+struct FtpClient::Impl {
+    // The multi handle keeps the control connection between requests; its clean-up sends QUIT.
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    std::vector<std::string> folders;
+    bool connected = false;
+    bool binary = true;
+
+    ~Impl() { close(); }
+
+    void close() {
+        if (easy) {
+            curl_easy_cleanup(easy);
+            easy = nullptr;
+        }
+        if (multi) {
+            curl_multi_cleanup(multi);
+            multi = nullptr;
+        }
+        connected = false;
+    }
+
+    void open(const FtpClient& client) {
+        multi = curl_multi_init();
+        easy = curl_easy_init();
+        if (!multi || !easy) {
+            close();
+            throw FtpError("Cannot start the FTP session.");
+        }
+        CURL* h = easy;
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+#else
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_FTP));
+#endif
+        // An empty proxy text overrides ftp_proxy and friends from the environment.
+        curl_easy_setopt(h, CURLOPT_PROXY, "");
+        curl_easy_setopt(h, CURLOPT_USERNAME, client.Username.c_str());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, client.Password.c_str());
+        // nullptr = passive; "-" = active on the address of the control connection.
+        curl_easy_setopt(h, CURLOPT_FTPPORT, client.Passive ? nullptr : "-");
+        // A passive reply naming another host is not followed: the control connection's
+        // address is used instead.
+        curl_easy_setopt(h, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
+        curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 0L);
+        curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 0L);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, takeBody);
+        const long limit = client.NoDataTimeoutSeconds;
+        if (limit > 0) {
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limit);
+            curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, limit);
+            curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, limit * 1000L);
+            // Less than one byte a second for that long counts as a broken transfer.
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limit);
+        }
+    }
+
+    std::string failureText(CURLcode code) const {
+        return errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+    }
+
+    // Runs one request to its end in slices of at most 100 ms, letting `idle` run between them.
+    // With `reportWork` the bytes received so far go to `work` whenever they grew.
+    CURLcode perform(const FtpEvents& events, const std::string& url, bool noBody, BodySink* sink,
+                     bool reportWork) {
+        errbuf[0] = '\0';
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_NOBODY, noBody ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, binary ? 0L : 1L);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        // Taken out again however the loop ends, an exception of an event handler included.
+        struct Detach {
+            CURLM* multi;
+            CURL* easy;
+            ~Detach() { curl_multi_remove_handle(multi, easy); }
+        } detach{multi, easy};
+
+        CURLcode result = CURLE_OK;
+        std::int64_t reported = 0;
+        for (;;) {
+            int running = 0;
+            const CURLMcode multiResult = curl_multi_perform(multi, &running);
+            bool done = false;
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                    result = message->data.result;
+                    done = true;
+                }
+            }
+            if (multiResult != CURLM_OK && !done) {
+                std::snprintf(errbuf, sizeof errbuf, "%s", curl_multi_strerror(multiResult));
+                result = CURLE_FAILED_INIT;
+                done = true;
+            }
+            if (reportWork && sink && sink->bytes != reported) {
+                reported = sink->bytes;
+                if (events.work)
+                    events.work(reported);
+            }
+            if (done || running == 0)
+                break;
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            if (events.idle)
+                events.idle();
+        }
+        // Asked while the handle is still in the multi handle: a control connection that curl
+        // closed (lost, or wedged by the failure) no longer shows a socket.
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
+            socket = CURL_SOCKET_BAD;
+        connected = socket != CURL_SOCKET_BAD;
+        return result;
+    }
+
+    std::int64_t contentLength() const {
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+            return -1;
+        return length >= 0 ? static_cast<std::int64_t>(length) : -1;
+    }
+
+    void requireSession() const {
+        if (!easy)
+            throw FtpError("Not connected.");
+    }
+};
+
+FtpClient::FtpClient() : impl_(std::make_unique<Impl>()) {}
+
+FtpClient::~FtpClient() = default;
+
+void FtpClient::Connect() {
+    ensureCurlGlobalInit();
+    impl_->close();
+    impl_->folders.clear();
+    emitStatus(events, FtpStatus::Resolving, "Resolving hostname " + Host + ".");
+    emitStatus(events, FtpStatus::Connecting, "Connecting to " + Host + ".");
+    impl_->open(*this);
+    // Nothing but the login: connect, USER, PASS and PWD of the login folder.
+    const CURLcode result = impl_->perform(events, ftpUrl(Host, Port, {}), true, nullptr, false);
+    if (result != CURLE_OK) {
+        const std::string text = impl_->failureText(result);
+        impl_->close();
+        throw FtpError(text);
+    }
+    impl_->connected = true;
+    emitStatus(events, FtpStatus::Connected, "Connected.");
+}
+
+void FtpClient::TypeBinary() {
+    impl_->binary = true;
+}
+
+void FtpClient::ChangeDir(const std::string& name) {
+    if (name == "..") {
+        ChangeDirUp();
+        return;
+    }
+    impl_->requireSession();
+    if (name.empty())
+        throw FtpError("No folder name given.");
+    auto folders = impl_->folders;
+    folders.push_back(name);
+    // A request without body on the folder makes curl enter it, so a refusal shows here.
+    const CURLcode result =
+        impl_->perform(events, ftpUrl(Host, Port, folders), true, nullptr, false);
+    if (result != CURLE_OK)
+        throw FtpError(impl_->failureText(result));
+    impl_->folders = std::move(folders);
+}
+
+void FtpClient::ChangeDirUp() {
+    impl_->requireSession();
+    auto& folders = impl_->folders;
+    if (!folders.empty() && folders.back() != "..") {
+        folders.pop_back();
+        return;
+    }
+    // Above the login folder: the server decides whether that exists.
+    auto above = folders;
+    above.push_back("..");
+    const CURLcode result = impl_->perform(events, ftpUrl(Host, Port, above), true, nullptr, false);
+    if (result != CURLE_OK)
+        throw FtpError(impl_->failureText(result));
+    folders = std::move(above);
+}
+
+std::vector<std::string> FtpClient::List() {
+    impl_->requireSession();
+    std::string text;
+    BodySink sink;
+    sink.text = &text;
+    if (events.workBegin)
+        events.workBegin();
+    emitStatus(events, FtpStatus::Transferring, "Transferring.");
+    // A folder address makes curl send LIST (DIRLISTONLY is off), in ASCII mode.
+    const CURLcode result =
+        impl_->perform(events, ftpUrl(Host, Port, impl_->folders), false, &sink, true);
+    if (events.workEnd)
+        events.workEnd(WorkMode::Read);
+    if (result != CURLE_OK) {
+        const std::string error = impl_->failureText(result);
+        emitStatus(events, FtpStatus::Aborted, error);
+        throw FtpError(error);
+    }
+    emitStatus(events, FtpStatus::Ready, "Ready.");
+    return splitListingLines(text);
+}
+
+std::int64_t FtpClient::Size(const std::string& name) {
+    if (!impl_->easy || name.empty())
+        return -1;
+    const CURLcode result =
+        impl_->perform(events, ftpUrl(Host, Port, impl_->folders, name), true, nullptr, false);
+    return result == CURLE_OK ? impl_->contentLength() : -1;
+}
+
+void FtpClient::Get(const std::string& remoteName, const std::string& localPath) {
+    impl_->requireSession();
+    if (remoteName.empty())
+        throw FtpError("No remote file name given.");
+    FtpTempFile temp{std::filesystem::path(localPath)};
+    BodySink sink;
+    sink.file = &temp;
+    if (events.workBegin)
+        events.workBegin();
+    emitStatus(events, FtpStatus::Transferring, "Transferring.");
+    const CURLcode result =
+        impl_->perform(events, ftpUrl(Host, Port, impl_->folders, remoteName), false, &sink, true);
+    const std::int64_t expected = impl_->contentLength();
+    if (events.workEnd)
+        events.workEnd(WorkMode::Read);
+
+    std::string error;
+    if (result != CURLE_OK) {
+        error = result == CURLE_WRITE_ERROR && !temp.writeError().empty()
+                    ? temp.writeError()
+                    : impl_->failureText(result);
+    } else if (expected >= 0 && expected != temp.bytesWritten()) {
+        error = "Transfer of " + remoteName +
+                " incomplete: " + std::to_string(temp.bytesWritten()) + " of " +
+                std::to_string(expected) + " bytes received.";
+    }
+    if (error.empty()) {
+        try {
+            temp.replaceTarget();
+        } catch (const FtpError& e) {
+            error = e.what();
+        }
+    }
+    if (!error.empty()) {
+        emitStatus(events, FtpStatus::Aborted, error);
+        throw FtpError(error);
+    }
+    emitStatus(events, FtpStatus::Ready, "Ready.");
+}
+
+bool FtpClient::Connected() const {
+    return impl_->connected;
+}
+
+void FtpClient::Disconnect() {
+    if (!impl_->easy) {
+        impl_->close();
+        return;
+    }
+    emitStatus(events, FtpStatus::Disconnecting, "Disconnecting.");
+    impl_->close();
+    impl_->folders.clear();
+    emitStatus(events, FtpStatus::Disconnected, "Disconnected.");
+}
+
+} // namespace net

@@ -1,0 +1,39 @@
+// A download's file beside its target: written under a temporary name in the same folder and
+// moved over the target only once complete, so a broken transfer never damages the old file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace net {
+
+class FtpTempFile {
+  public:
+    // Creates the temporary file; FtpError when it cannot be created.
+    explicit FtpTempFile(const std::filesystem::path& target);
+    // Removes the temporary file unless it was moved over the target.
+    ~FtpTempFile();
+    FtpTempFile(const FtpTempFile&) = delete;
+    FtpTempFile& operator=(const FtpTempFile&) = delete;
+
+    // false when the bytes could not be written (the text says why).
+    bool write(const char* data, std::size_t size);
+    std::int64_t bytesWritten() const { return written_; }
+    const std::string& writeError() const { return writeError_; }
+    const std::filesystem::path& path() const { return temp_; }
+
+    // Closes the file and moves it over the target; FtpError when that fails.
+    void replaceTarget();
+
+  private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::FILE* file_ = nullptr;
+    std::int64_t written_ = 0;
+    std::string writeError_;
+    bool moved_ = false;
+};
+
+} // namespace net
