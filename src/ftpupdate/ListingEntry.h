@@ -1,0 +1,19 @@
+// One entry of a remote folder listing: the line as the server sent it and what it says.
+#pragma once
+
+#include <string>
+
+namespace ftpupdate {
+
+// Layout of the listing line: Unix "ls -l" or DOS/IIS.
+enum class ListingStyle { Unix, Dos };
+
+struct ListingEntry {
+    std::string raw;     // the listing line, without its line end
+    std::string name;    // file or folder name ("." and ".." included)
+    double modified = 0; // local date-time as printed: days since 30/12/1899, time as fraction
+    bool folder = false;
+    ListingStyle style = ListingStyle::Unix;
+};
+
+} // namespace ftpupdate

@@ -1,0 +1,88 @@
+#include "ftpupdate/RemoteFileComparison.h"
+
+#include "platform/FileTimes.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace ftpupdate {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    std::size_t start = 0;
+    std::size_t end = text.size();
+    while (start < end && static_cast<unsigned char>(text[start]) <= ' ')
+        ++start;
+    while (end > start && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(start, end - start);
+}
+
+bool isSubfolderEntry(const std::string& name) {
+    return name == "Arquivos_dlls" || name == "NFe" || name == "TarvEmpresa";
+}
+
+// The four characters of `raw` that stand before the name where a Unix line shows its year.
+std::string yearField(const std::string& name, const std::string& raw) {
+    std::size_t p = 0; // counted from 1; 0 = no character of the name in the line
+    for (std::size_t i = raw.size(); i > 0; --i) {
+        if (name.find(raw[i - 1]) != std::string::npos) {
+            p = i;
+            break;
+        }
+    }
+    const auto start = static_cast<std::int64_t>(p) - static_cast<std::int64_t>(name.size()) - 4;
+    const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start - 1);
+    return from < raw.size() ? raw.substr(from, 4) : std::string();
+}
+
+} // namespace
+
+std::string SO_DIGITOS(const std::string& text) {
+    std::string digits;
+    for (char c : trimmed(text))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+
+double correctedRemoteTime(const std::string& name, const ListingEntry& entry, int shiftIndicator) {
+    double remote = entry.modified;
+    if (entry.style == ListingStyle::Unix) {
+        const std::string y = yearField(name, entry.raw);
+        const util::DateTimeParts parts = util::decodeDateTime(remote);
+        if (y.size() == 4 && SO_DIGITOS(y) == y && std::stoi(y) != parts.year) {
+            // 29 February of a year that has none stays as listed.
+            if (const auto moved = util::encodeDateTime(std::stoi(y), parts.month, parts.day))
+                remote = *moved;
+        }
+    }
+    if (shiftIndicator != 0)
+        remote -= 3.0 / 24.0;
+    return remote;
+}
+
+bool timesDiffer(double localTime, double remoteTime) {
+    if (util::formatDateTimeMinutes(localTime) == util::formatDateTimeMinutes(remoteTime))
+        return false;
+    const auto ms = std::llround(std::fabs(remoteTime - localTime) * 86'400'000.0);
+    return ms < 3'599'000 || ms > 3'600'999;
+}
+
+bool ARQUIVO_DESATUALIZADO(const std::string& name, int index, int shiftIndicator,
+                           double& remoteTime, const std::vector<ListingEntry>& listing,
+                           double now) {
+    if (isSubfolderEntry(name))
+        return false;
+    // Without its listing entry nothing is known of the remote file: leave the local one alone.
+    if (index < 0 || static_cast<std::size_t>(index) >= listing.size())
+        return false;
+    const auto local = platform::fileModifiedTime(name);
+    const double localTime = local ? *local : util::dateOf(now);
+    remoteTime =
+        correctedRemoteTime(name, listing[static_cast<std::size_t>(index)], shiftIndicator);
+    return timesDiffer(localTime, remoteTime);
+}
+
+} // namespace ftpupdate
