@@ -136,4 +136,8 @@ void Taguarde::showEvent(QShowEvent* event) {
     }
 }
 
-void Taguarde::Timer1Timer() {}
+// The script application is not in place yet: the window closes at once, so the update run that
+// shows it modally goes on.
+void Taguarde::Timer1Timer() {
+    close();
+}

@@ -12,6 +12,7 @@
 #include "shell/texts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -69,6 +70,13 @@ QPlainTextEdit* hiddenBuffer(const char* name, QWidget* parent) {
 }
 
 } // namespace
+
+Tfrmdaltraupdate::~Tfrmdaltraupdate() {
+    // A connection still open sends its last status events while closing; the controls they
+    // would write to are going away with the window.
+    ftpupdate.events = {};
+    ftpupdate.Disconnect();
+}
 
 Tfrmdaltraupdate::Tfrmdaltraupdate(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -142,6 +150,9 @@ void Tfrmdaltraupdate::montaJanela() {
     Gauge1->setAlignment(Qt::AlignCenter);
     Gauge1->setTextVisible(true);
     Gauge1->setMinimumHeight(22);
+    ProgressBar1 = new QProgressBar(Image2);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setVisible(false);
     lblstatus = infoLabel("lblstatus", Image2);
     QFont statusFont = lblstatus->font();
     statusFont.setBold(true);
@@ -222,6 +233,15 @@ void Tfrmdaltraupdate::montaJanela() {
     connect(Button3, &QPushButton::clicked, this, &Tfrmdaltraupdate::Button3Click);
     connect(Timer2, &QTimer::timeout, this, &Tfrmdaltraupdate::Timer2Timer);
 
+    ftpupdate.events.status = [this](net::FtpStatus status, const std::string& statusText) {
+        ftpupdateStatus(status, statusText);
+    };
+    ftpupdate.events.workBegin = [this] { ftpupdateWorkBegin(); };
+    ftpupdate.events.work = [this](std::int64_t bytes) { ftpupdateWork(bytes); };
+    ftpupdate.events.workEnd = [this](net::WorkMode mode) { ftpupdateWorkEnd(mode); };
+    // Lets the window paint while a transfer waits for the network.
+    ftpupdate.events.idle = [] { QCoreApplication::processEvents(); };
+
     setFixedSize(780, 640);
 }
 
@@ -248,13 +268,13 @@ void Tfrmdaltraupdate::FormCreate() {
     }
 }
 
-void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {}
-
 bool Tfrmdaltraupdate::ftpConectado() const {
-    return false;
+    return ftpupdate.Connected();
 }
 
-void Tfrmdaltraupdate::ftpDesconecta() {}
+void Tfrmdaltraupdate::ftpDesconecta() {
+    ftpupdate.Disconnect();
+}
 
 void Tfrmdaltraupdate::showEvent(QShowEvent* event) {
     shell::centreOnScreen(this);

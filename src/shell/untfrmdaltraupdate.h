@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "net/FtpClient.h"
 #include "shell/CompanyDatabase.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ class Tfrmdaltraupdate : public QWidget {
   public:
     // Runs the creation step: private copy of the MySQL client library, start folder, launcher.
     explicit Tfrmdaltraupdate(QWidget* parent = nullptr);
+    ~Tfrmdaltraupdate() override;
 
     // Start folder without a trailing separator; in a Tarv-Empresa installation discovery
     // replaces it with the system folder (with its separator).
@@ -42,8 +44,12 @@ class Tfrmdaltraupdate : public QWidget {
     std::uint32_t BytesToTransfer = 0;
     // Local date and time at which the current transfer began, in days since 30/12/1899.
     double STime = 0.0;
+    // Last transfer rate in kilobytes per second, shared by every transfer; 0 at each begin.
+    double TransferRate = 0.0;
     // The company database of a Tarv-Empresa installation, read by discovery.
     shell::CompanyDatabase Database1;
+    // FTP client of the update run; its events drive the progress handlers below.
+    net::FtpClient ftpupdate;
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -60,6 +66,8 @@ class Tfrmdaltraupdate : public QWidget {
     // One line per database; items carry Qt::ItemIsUserCheckable.
     QListWidget* CheckListBox1;
     QProgressBar* Gauge1;
+    // Hidden bar that the run and the disconnect state keep hidden in favour of Gauge1.
+    QProgressBar* ProgressBar1;
     QLabel* lblstatus;
     QLabel* lblcontador;
     QLabel* Label3;
@@ -86,6 +94,12 @@ class Tfrmdaltraupdate : public QWidget {
     virtual bool ftpConectado() const;
     // Closes the FTP client's connection.
     virtual void ftpDesconecta();
+
+    // Progress of the FTP client: transfer start, bytes so far, transfer end, connection state.
+    void ftpupdateWorkBegin();
+    void ftpupdateWork(std::int64_t AWorkCount);
+    void ftpupdateWorkEnd(net::WorkMode AWorkMode);
+    void ftpupdateStatus(net::FtpStatus AStatus, const std::string& AStatusText);
 
     // "Atualizar agora": guarded start of the update run.
     void batualizarClick();

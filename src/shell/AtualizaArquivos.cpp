@@ -1,0 +1,436 @@
+// The update run of "Atualizar agora": stops the SAT programs, brings the installation's folders up
+// to date from the FTP update server, runs the script update when no file failed, and restarts
+// what it stopped.
+#include "discovery/AtualizaCfg.h"
+#include "discovery/MarkerFiles.h"
+#include "discovery/SysInfoFile.h"
+#include "ftpupdate/ListingEntry.h"
+#include "ftpupdate/ListingParser.h"
+#include "ftpupdate/PathWords.h"
+#include "ftpupdate/RemoteFileComparison.h"
+#include "platform/FileTimes.h"
+#include "platform/Platform.h"
+#include "scripts/DeploymentConstants.h"
+#include "scripts/uAguarde.h"
+#include "shell/ImageList.h"
+#include "shell/Messages.h"
+#include "shell/PanelStatusBar.h"
+#include "shell/ProgramExit.h"
+#include "shell/Sleeper.h"
+#include "shell/texts_atualizacao.h"
+#include "shell/untfrmdaltraupdate.h"
+#include "util/DateTime.h"
+#include "util/Util.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+const char* const ftpUser = "remsup";
+const char* const satServerFile = "SatPonteServer.exe";
+const char* const satClientFile = "SatPonteClient.exe";
+const char* const launcherFile = "TarvEmpr.exe";
+const char* const launcherOldFile = "TarvEmpr.old";
+
+// State images of the tree nodes (the main window's ImageList1).
+constexpr int imageAtualizado = 1;
+constexpr int imageBaixando = 3;
+constexpr int imageDesatualizado = 4;
+
+QString local8(const std::string& text) {
+    return QString::fromLocal8Bit(text);
+}
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void deixaPintar() {
+    QCoreApplication::processEvents();
+}
+
+std::string junta(const std::string& folder, const std::string& name) {
+    return folder + platform::separator() + name;
+}
+
+// A name that would land outside the folder being updated, or name no file in it at all.
+bool nomeInseguro(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") {
+        return true;
+    }
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+        return true;
+    }
+    // "C:name" is relative to another drive's current folder.
+    return name.size() >= 2 && name[1] == ':';
+}
+
+struct Execucao {
+    bool falhou = false;
+    double remoteTime = 0;
+};
+
+// One remote folder: its listing and where each entry's node sits in the tree (-1: no node).
+struct Pasta {
+    std::vector<ftpupdate::ListingEntry> listagem;
+    std::vector<int> noDoIndice;
+    int primeiro = -1;
+};
+
+// The window's state image of a node; the number stays on the node for whoever reads it back.
+void marcaNo(const Tfrmdaltraupdate& janela, QTreeWidget* arvore, int no, int imagem) {
+    QTreeWidgetItem* item = arvore->topLevelItem(no);
+    if (!item) {
+        return;
+    }
+    item->setIcon(0, janela.ImageList1->icon(imagem));
+    item->setData(0, Qt::UserRole, imagem);
+}
+
+void repinta(QWidget* widget) {
+    widget->repaint();
+    deixaPintar();
+}
+
+// The raw lines of the listing into the hidden text box, one per entry, so that they are read
+// back at the entries' own indices.
+Pasta listaPasta(Tfrmdaltraupdate& janela, QPlainTextEdit* memo) {
+    Pasta pasta;
+    pasta.listagem = ftpupdate::parseListing(janela.ftpupdate.List(), util::now());
+    QStringList linhas;
+    for (const ftpupdate::ListingEntry& entrada : pasta.listagem) {
+        linhas << local8(entrada.raw);
+    }
+    memo->setPlainText(linhas.join(QLatin1Char('\n')));
+    pasta.noDoIndice.assign(pasta.listagem.size(), -1);
+    return pasta;
+}
+
+bool ehSubpasta(const std::string& name) {
+    return name == "Arquivos_dlls" || name == "NFe" || name == "TarvEmpresa";
+}
+
+void passaListagem(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
+                   QTreeWidget* arvore) {
+    int no = 0;
+    for (int t = 0; t < static_cast<int>(pasta.listagem.size()); ++t) {
+        const ftpupdate::ListingEntry& entrada = pasta.listagem[static_cast<std::size_t>(t)];
+        if (entrada.name == "." || entrada.name == "..") {
+            continue;
+        }
+        if (pasta.primeiro == -1) {
+            pasta.primeiro = t;
+        }
+        // The node never shows the login.
+        QString texto = local8(entrada.raw);
+        texto.replace(QLatin1String(ftpUser), QStringLiteral("0     "));
+        new QTreeWidgetItem(arvore, QStringList{texto});
+        const bool desatualizado =
+            !ehSubpasta(entrada.name) &&
+            ftpupdate::ARQUIVO_DESATUALIZADO(entrada.name, t, pasta.primeiro, execucao.remoteTime,
+                                             pasta.listagem);
+        marcaNo(janela, arvore, no, desatualizado ? imageDesatualizado : imageAtualizado);
+        pasta.noDoIndice[static_cast<std::size_t>(t)] = no;
+        ++no;
+    }
+    repinta(arvore);
+}
+
+void guardaTamanho(Tfrmdaltraupdate& janela, const std::string& name) {
+    // A missing size (-1) reads as 4294967295.
+    janela.BytesToTransfer = static_cast<std::uint32_t>(janela.ftpupdate.Size(name));
+}
+
+void falhaArquivo(Tfrmdaltraupdate& janela, Execucao& execucao, QTreeWidget* arvore, int no,
+                  const QString& erro) {
+    if (arvore) {
+        marcaNo(janela, arvore, no, imageDesatualizado);
+        repinta(arvore);
+    }
+    execucao.falhou = true;
+    shell::showInformation(erro);
+}
+
+// Fetches `name` into the current folder and dates it as the server lists it.
+void baixa(Tfrmdaltraupdate& janela, const std::string& name, double remoteTime) {
+    const std::string destino = junta(".", name);
+    janela.ftpupdate.Get(name, destino);
+    // A date the file system cannot hold leaves the file dated now: the next run fetches it again.
+    platform::setFileModifiedTime(destino, remoteTime);
+}
+
+void passaDownload(Tfrmdaltraupdate& janela, Execucao& execucao, const Pasta& pasta,
+                   QTreeWidget* arvore, bool nomePelaLinha) {
+    if (pasta.primeiro < 0) {
+        return; // nothing but "." and ".."
+    }
+    for (int t = pasta.primeiro; t < static_cast<int>(pasta.listagem.size()); ++t) {
+        const std::size_t i = static_cast<std::size_t>(t);
+        const int no = pasta.noDoIndice[i];
+        if (no < 0) {
+            continue; // "." or ".." further down the listing
+        }
+        const std::string name = nomePelaLinha ? ftpupdate::ULTIMA_PALAVRA(pasta.listagem[i].raw)
+                                               : pasta.listagem[i].name;
+        janela.Label3->setText(local8(name));
+        guardaTamanho(janela, name);
+        if (!ehSubpasta(name) && nomeInseguro(name)) {
+            falhaArquivo(janela, execucao, arvore, no,
+                         utf8(shell::texts::nomeInvalido) + local8(name));
+            continue;
+        }
+        if (!ftpupdate::ARQUIVO_DESATUALIZADO(name, t, pasta.primeiro, execucao.remoteTime,
+                                              pasta.listagem)) {
+            continue;
+        }
+        try {
+            marcaNo(janela, arvore, no, imageBaixando);
+            repinta(arvore);
+            baixa(janela, name, execucao.remoteTime);
+            marcaNo(janela, arvore, no, imageAtualizado);
+            repinta(arvore);
+        } catch (const std::exception& erro) {
+            falhaArquivo(janela, execucao, arvore, no, local8(erro.what()));
+        }
+    }
+}
+
+// Makes `folder` current, creating it when it is missing. A folder that cannot be used is a
+// failure of its own: its files are never written into whatever folder is current instead.
+bool entraNaPasta(Execucao& execucao, const std::string& folder) {
+    if (!platform::exists(folder)) {
+        std::error_code ignorado;
+        std::filesystem::create_directories(folder, ignorado);
+    }
+    if (platform::setCurrentFolder(folder)) {
+        return true;
+    }
+    execucao.falhou = true;
+    shell::showInformation(utf8(shell::texts::pastaInacessivel) + local8(folder) +
+                           utf8(shell::texts::pastaInacessivelFim));
+    return false;
+}
+
+void atualizaSubpasta(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
+                      QPlainTextEdit* memo, QTreeWidget* arvore, const std::string& folder) {
+    pasta = listaPasta(janela, memo);
+    repinta(memo);
+    if (!entraNaPasta(execucao, folder)) {
+        return;
+    }
+    passaListagem(janela, execucao, pasta, arvore);
+    passaDownload(janela, execucao, pasta, arvore, true);
+}
+
+void atualizaLancador(Tfrmdaltraupdate& janela, Execucao& execucao, int primeiroNfe) {
+    const QString statusAnterior = janela.StatusBar1->text();
+    janela.StatusBar1->setText(utf8(shell::texts::atualizandoTarvEmpresa));
+    deixaPintar();
+
+    janela.ftpupdate.ChangeDirUp();
+    janela.ftpupdate.ChangeDirUp();
+    bool temPasta = true;
+    try {
+        janela.ftpupdate.ChangeDir("VezuZorudo");
+    } catch (const net::FtpError&) {
+        temPasta = false; // no launcher on this server: nothing to update
+    }
+    if (temPasta) {
+        const Pasta pasta = listaPasta(janela, janela.Memo4);
+        if (entraNaPasta(execucao, ftpupdate::PASTA_ACIMA(janela.arq_tarvempr))) {
+            repinta(janela.Memo4);
+            janela.Label3->setText(utf8(launcherFile));
+            guardaTamanho(janela, launcherFile);
+            // The launcher is dated by the first entry of its folder, with the NFe folder's shift.
+            if (ftpupdate::ARQUIVO_DESATUALIZADO(launcherFile, 0, primeiroNfe, execucao.remoteTime,
+                                                 pasta.listagem)) {
+                try {
+                    if (platform::exists(launcherFile)) {
+                        platform::copyFile(launcherFile, launcherOldFile, true);
+                    }
+                    baixa(janela, launcherFile, execucao.remoteTime);
+                } catch (const std::exception& erro) {
+                    falhaArquivo(janela, execucao, nullptr, 0, local8(erro.what()));
+                }
+            }
+        }
+    }
+
+    janela.StatusBar1->setText(statusAnterior);
+    deixaPintar();
+}
+
+// Shows the script-update window modally: returns once it is hidden or gone.
+class EsperaFechar : public QObject {
+  public:
+    explicit EsperaFechar(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            loop_.quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QEventLoop& loop_;
+};
+
+void mostraModal(QWidget* janela) {
+    QEventLoop loop;
+    EsperaFechar espera(loop);
+    QPointer<QWidget> guarda(janela);
+    janela->installEventFilter(&espera);
+    QObject::connect(janela, &QObject::destroyed, &loop, &QEventLoop::quit);
+    janela->setWindowModality(Qt::ApplicationModal);
+    janela->show();
+    if (guarda && guarda->isVisible()) {
+        loop.exec();
+    }
+    if (guarda) {
+        guarda->removeEventFilter(&espera);
+    }
+}
+
+std::string senhaFtp(bool segundaSenha) {
+    auto* scripts = qobject_cast<Taguarde*>(aguarde.data());
+    if (!scripts) {
+        throw std::runtime_error(utf8(shell::texts::semJanelaScripts).toLocal8Bit().toStdString());
+    }
+    const char* const coluna = segundaSenha ? "senha_ftp2" : "senha_ftp";
+    const db::ResultSet linhas =
+        scripts->Database1.query(std::string("select ") + coluna + " from principal");
+    return Unscramble(linhas.value(0, coluna));
+}
+
+// Starts a SAT program again from its own folder, as it is started at the counter.
+void reiniciaSat(const std::string& program, const char* option) {
+    const std::string anterior = platform::currentFolder();
+    platform::setCurrentFolder(ftpupdate::PASTA_ACIMA(program));
+    platform::launchHidden("\"" + program + "\" " + option);
+    shell::espera(1000);
+    platform::setCurrentFolder(anterior);
+}
+
+} // namespace
+
+void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
+    const std::string pastaSat =
+        junta(ftpupdate::PASTA_ACIMA(ftpupdate::PASTA_ACIMA(discovery::readDllFolder())), "NFe");
+    const std::string satServer = junta(pastaSat, satServerFile);
+    const std::string satClient = junta(pastaSat, satClientFile);
+
+    Execucao execucao;
+    lblstatus->setText(QStringLiteral(" "));
+    TreeView1->clear();
+    TreeView2->clear();
+    TreeView3->clear();
+
+    std::string host = FtpPrimaryHost;
+    int port = 21;
+    bool passive = true;
+    bool segundaSenha = false;
+    if (const std::optional<discovery::AtualizaCfg> cfg = discovery::readAtualizaCfg()) {
+        host = cfg->host;
+        port = discovery::ftpPortNumber(cfg->portText);
+        passive = cfg->passive;
+        segundaSenha = cfg->secondPassword;
+    }
+    std::string user = ftpUser;
+    std::string password = senhaFtp(segundaSenha);
+    if (host == FtpAlternateHost) {
+        user = Unscramble(FtpAlternateUser);
+        password = Unscramble(FtpAlternatePassword);
+    }
+
+    bool satServerParado = false;
+    if (PROCESSO_ATIVO(satServerFile) && platform::exists(satServer)) {
+        // The server closes its fiscal session when it sees the signal file.
+        discovery::createTerminaSat(pastaSat);
+        shell::espera(5000);
+        FINALIZA_PROCESSO(satServerFile);
+        satServerParado = true;
+    }
+    bool satClientParado = false;
+    if (PROCESSO_ATIVO(satClientFile) && platform::exists(satClient)) {
+        FINALIZA_PROCESSO(satClientFile);
+        satClientParado = true;
+    }
+
+    ftpupdate.Host = host;
+    ftpupdate.Port = port;
+    ftpupdate.Username = user;
+    ftpupdate.Password = password;
+    ftpupdate.Passive = passive;
+    try {
+        ftpupdate.Connect();
+    } catch (const std::exception& erro) {
+        shell::showMessage(utf8(shell::texts::conexaoFtpFalhou) + local8(erro.what()));
+        shell::encerraPrograma(2);
+    }
+
+    // The folder the run started in: an error that ends the run puts it back, so that a later
+    // run does not take a subfolder for the installation root.
+    const std::string pastaInicial = platform::currentFolder();
+    try {
+        ftpupdate.TypeBinary();
+        ftpupdate.ChangeDir("fiscal");
+
+        Pasta raiz = listaPasta(*this, Memo1);
+        passaListagem(*this, execucao, raiz, TreeView1);
+        const std::string base = platform::currentFolder();
+        passaDownload(*this, execucao, raiz, TreeView1, false);
+
+        Pasta dlls;
+        ftpupdate.ChangeDir("Arquivos_dlls");
+        atualizaSubpasta(*this, execucao, dlls, Memo2, TreeView2, junta(base, "Arquivos_Dlls"));
+
+        Pasta nfe;
+        ftpupdate.ChangeDirUp();
+        ftpupdate.ChangeDir("NFe");
+        atualizaSubpasta(*this, execucao, nfe, Memo3, TreeView3, junta(base, "NFe"));
+
+        if (!arq_tarvempr.empty()) {
+            atualizaLancador(*this, execucao, nfe.primeiro);
+        }
+
+        platform::setCurrentFolder(base);
+        ftpupdate.Disconnect();
+    } catch (...) {
+        platform::setCurrentFolder(pastaInicial);
+        ftpupdate.Disconnect();
+        throw;
+    }
+
+    if (!execucao.falhou && aguarde) {
+        mostraModal(aguarde.data());
+    }
+
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    ProgressBar1->setVisible(false);
+    Gauge1->setVisible(true);
+    repinta(Gauge1);
+
+    lblstatus->setText(utf8(execucao.falhou ? shell::texts::atualizacaoComErros
+                                            : shell::texts::atualizacaoComSucesso));
+    lblcontador->clear();
+    Label3->clear();
+
+    if (satServerParado) {
+        reiniciaSat(satServer, "/a");
+    }
+    if (satClientParado) {
+        reiniciaSat(satClient, "/AUTO");
+    }
+}

@@ -1,0 +1,21 @@
+// Texts that the update run shows, exactly as the user sees them (UTF-8).
+#pragma once
+
+namespace shell::texts {
+
+// Followed at once by the error's own text.
+inline constexpr const char* conexaoFtpFalhou =
+    "Não foi possível estabelecer conexão ftp.\r\rTENTE MAIS TARDE.\r";
+inline constexpr const char* atualizacaoComErros =
+    "Atualização finalizada com erros, feche os aplicativos e tente denovo.";
+inline constexpr const char* atualizacaoComSucesso = "Atualização finalizada com sucesso.";
+inline constexpr const char* atualizandoTarvEmpresa = "Atualizando Tarv-Empresa Aguarde...";
+// "Não foi possível usar a pasta \"" + folder + "\"; seus arquivos não foram atualizados."
+inline constexpr const char* pastaInacessivel = "Não foi possível usar a pasta \"";
+inline constexpr const char* pastaInacessivelFim = "\"; seus arquivos não foram atualizados.";
+// A name from the server that would be written outside the folder being updated.
+inline constexpr const char* nomeInvalido = "Nome de arquivo inválido recebido do servidor: ";
+inline constexpr const char* semJanelaScripts =
+    "A janela de atualização de scripts não foi criada.";
+
+} // namespace shell::texts
