@@ -516,3 +516,25 @@ TEST(UpdateRunProgress, HandlersWriteTheLabelsGaugeAndStatusBar) {
 }
 
 } // namespace
+
+// A transfer the server cuts half-way leaves the installation's old file as it was, and the run
+// goes on with the next file over a new connection.
+TEST_F(UpdateRun, TransferCutByTheServerKeepsTheOldFile) {
+    std::string big(64 * 1024, 'n');
+    remoteFile("fiscal/cut-prog.exe", big, dateTime(2021, 3, 5, 10, 20, 30));
+    start.write(QStringLiteral("cut-prog.exe"), "programa antigo");
+    FtpTestServer server(remote.path(), ftpPassword, {true, 4096});
+    atualizaCfg(server.port());
+    scriptServerAndWindow();
+
+    window->batualizarClick();
+    EXPECT_EQ(window->lblstatus->text(), utf8(comErros));
+    EXPECT_EQ(scriptShows.shows, 0);
+    EXPECT_EQ(boxes.texts(BoxKind::Information).size(), 1);
+    EXPECT_EQ(image(window->TreeView1, QStringLiteral("cut-prog.exe")), 4);
+    EXPECT_EQ(localContent("cut-prog.exe"), "programa antigo");
+    EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("*dau-tmp*")}).isEmpty());
+    // The files after it still arrived.
+    EXPECT_EQ(localContent("prog.exe"), "programa novo");
+    EXPECT_EQ(localContent("NFe/nfe.xml"), "<nfe/>");
+}
