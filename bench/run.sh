@@ -17,13 +17,7 @@ for tool in /usr/bin/time lftp curl; do
     fi
 done
 
-# GCC 12 gives a false -Wrestrict on std::string::insert at -O2; it is no fault of ours.
-extra=()
-if ! grep -q 'add_subdirectory(bench)' "$repo/CMakeLists.txt"; then
-    extra=(-DCMAKE_PROJECT_INCLUDE="$repo/bench/standalone.cmake")
-fi
-cmake -G Ninja -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDAU_BENCH=ON \
-    -DCMAKE_CXX_FLAGS=-Wno-restrict "${extra[@]}" >/dev/null
+cmake -G Ninja -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDAU_BENCH=ON >/dev/null
 ninja -C "$build" update_bench >/dev/null
 bench=$build/bench/update_bench
 
@@ -65,13 +59,15 @@ timed() {
     local log=$1
     shift
     local t0 t1
+    # Write-back of the previous round's files would otherwise land on whoever runs next.
+    sync
     t0=$(date +%s.%N)
     /usr/bin/time -v -o "$log.time" "$@" >"$log" 2>"$log.err"
     t1=$(date +%s.%N)
     awk '/Maximum resident set size/ {print $6}' "$log.time" >"$log.rss"
     echo "$t1 - $t0" | bc
 }
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" "$2"; }
+field() { tr " " "\n" <"$2" | sed -n "s/^$1=//p"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 

@@ -8,7 +8,8 @@
 // the clock starts; the clock covers Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() alone.
 //
 // Prints one line: seconds=<whole run> files_seconds=<until the script update window shows>
-// fetched=<RETR commands> maxrss_kb=<peak resident size of this process>.
+// fetched=<RETR commands> maxrss_kb=<peak resident size of this process>
+// cpu_seconds=<user + system time of this process, set-up included>.
 #include "../tests/fixtures/FtpTestServer.h"
 #include "../tests/ui/MessageRecorder.h"
 #include "../tests/ui/UpdateRunScriptServer.h"
@@ -110,8 +111,8 @@ int run(const QString& ftpRoot, const QString& installFolder) {
     scriptsWindow->Database1.open();
     scriptsWindow->Database1.execute(
         "create table principal (senha_ftp varchar(40), senha_ftp2 varchar(40))");
-    scriptsWindow->Database1.execute("insert into principal values ('" +
-                                     scramble(2, ftpPassword) + "', '')");
+    scriptsWindow->Database1.execute("insert into principal values ('" + scramble(2, ftpPassword) +
+                                     "', '')");
     ShowClock shows;
     scriptsWindow->installEventFilter(&shows);
     aguarde = scriptsWindow;
@@ -121,11 +122,11 @@ int run(const QString& ftpRoot, const QString& installFolder) {
     const Clock::time_point end = Clock::now();
 
     const QString status = window->lblstatus->text();
-    if (status != QString::fromUtf8("Atualização finalizada com sucesso.") || !boxes.shown.empty()) {
-        std::fprintf(stderr, "run did not succeed: %s%s\n", status.toStdString().c_str(),
-                     boxes.shown.empty()
-                         ? ""
-                         : (" / " + boxes.shown.front().text.toStdString()).c_str());
+    if (status != QString::fromUtf8("Atualização finalizada com sucesso.") ||
+        !boxes.shown.empty()) {
+        std::fprintf(
+            stderr, "run did not succeed: %s%s\n", status.toStdString().c_str(),
+            boxes.shown.empty() ? "" : (" / " + boxes.shown.front().text.toStdString()).c_str());
         return 1;
     }
     const std::vector<std::string> commands = server.commands();
@@ -134,9 +135,13 @@ int run(const QString& ftpRoot, const QString& installFolder) {
     });
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("seconds=%.3f files_seconds=%.3f fetched=%ld maxrss_kb=%ld\n",
+    const auto cpu = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
+    std::printf("seconds=%.3f files_seconds=%.3f fetched=%ld maxrss_kb=%ld cpu_seconds=%.3f\n",
                 secondsBetween(start, end), secondsBetween(start, shows.shown ? shows.at : end),
-                static_cast<long>(fetched), usage.ru_maxrss);
+                static_cast<long>(fetched), usage.ru_maxrss,
+                cpu(usage.ru_utime) + cpu(usage.ru_stime));
     window.reset();
     return 0;
 }

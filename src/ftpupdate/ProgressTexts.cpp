@@ -40,18 +40,18 @@ std::string formatRate(double kilobytesPerSecond, const NumberSeparators& separa
     }
     const bool roundUp = kept >= 0 && kept < 15 && digits[static_cast<std::size_t>(kept)] >= '5';
     if (whole.empty())
-        whole = "0";
+        whole.push_back('0');
     if (roundUp) {
         int i = static_cast<int>(whole.size()) - 1;
         for (; i >= 0 && whole[static_cast<std::size_t>(i)] == '9'; --i)
             whole[static_cast<std::size_t>(i)] = '0';
         if (i < 0)
-            whole.insert(0, "1");
+            whole = '1' + whole;
         else
             ++whole[static_cast<std::size_t>(i)];
     }
-    while (whole.size() < 3)
-        whole.insert(0, "0");
+    if (whole.size() < 3)
+        whole = std::string(3 - whole.size(), '0') + whole;
     const std::size_t point = whole.size() - 2;
     std::string integer = whole.substr(0, point);
     while (integer.size() > 1 && integer[0] == '0')

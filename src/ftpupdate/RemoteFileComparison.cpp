@@ -70,19 +70,37 @@ bool timesDiffer(double localTime, double remoteTime) {
     return ms < 3'599'000 || ms > 3'600'999;
 }
 
-bool ARQUIVO_DESATUALIZADO(const std::string& name, int index, int shiftIndicator,
-                           double& remoteTime, const std::vector<ListingEntry>& listing,
-                           double now) {
+namespace {
+
+template <typename LocalTime>
+bool outOfDate(const std::string& name, int index, int shiftIndicator, double& remoteTime,
+               const std::vector<ListingEntry>& listing, double now, LocalTime localTimeOf) {
     if (isSubfolderEntry(name))
         return false;
     // Without its listing entry nothing is known of the remote file: leave the local one alone.
     if (index < 0 || static_cast<std::size_t>(index) >= listing.size())
         return false;
-    const auto local = platform::fileModifiedTime(name);
+    const std::optional<double> local = localTimeOf(name);
     const double localTime = local ? *local : util::dateOf(now);
     remoteTime =
         correctedRemoteTime(name, listing[static_cast<std::size_t>(index)], shiftIndicator);
     return timesDiffer(localTime, remoteTime);
+}
+
+} // namespace
+
+bool ARQUIVO_DESATUALIZADO(const std::string& name, int index, int shiftIndicator,
+                           double& remoteTime, const std::vector<ListingEntry>& listing,
+                           double now) {
+    return outOfDate(name, index, shiftIndicator, remoteTime, listing, now,
+                     [](const std::string& file) { return platform::fileModifiedTime(file); });
+}
+
+bool ARQUIVO_DESATUALIZADO(const std::string& name, int index, int shiftIndicator,
+                           double& remoteTime, const std::vector<ListingEntry>& listing,
+                           const LocalFolderIndex& localFolder, double now) {
+    return outOfDate(name, index, shiftIndicator, remoteTime, listing, now,
+                     [&](const std::string& file) { return localFolder.modifiedTime(file); });
 }
 
 } // namespace ftpupdate

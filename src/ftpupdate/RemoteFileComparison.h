@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ftpupdate/ListingEntry.h"
+#include "ftpupdate/LocalFolderIndex.h"
 #include "util/DateTime.h"
 
 #include <string>
@@ -29,5 +30,9 @@ bool timesDiffer(double localTime, double remoteTime);
 bool ARQUIVO_DESATUALIZADO(const std::string& name, int index, int shiftIndicator,
                            double& remoteTime, const std::vector<ListingEntry>& listing,
                            double now = util::now());
+// The same, taking the local file's time from a folder read once (the current folder).
+bool ARQUIVO_DESATUALIZADO(const std::string& name, int index, int shiftIndicator,
+                           double& remoteTime, const std::vector<ListingEntry>& listing,
+                           const LocalFolderIndex& localFolder, double now = util::now());
 
 } // namespace ftpupdate

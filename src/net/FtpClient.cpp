@@ -49,6 +49,9 @@ struct FtpClient::Impl {
     std::vector<std::string> folders;
     bool connected = false;
     bool binary = true;
+    // The size just asked for, so that fetching the same file does not ask the server again.
+    std::string sizedUrl;
+    std::int64_t sizedLength = -1;
 
     ~Impl() { close(); }
 
@@ -261,9 +264,12 @@ std::vector<std::string> FtpClient::List() {
 std::int64_t FtpClient::Size(const std::string& name) {
     if (!impl_->easy || name.empty())
         return -1;
-    const CURLcode result =
-        impl_->perform(events, ftpUrl(Host, Port, impl_->folders, name), true, nullptr, false);
-    return result == CURLE_OK ? impl_->contentLength() : -1;
+    const std::string url = ftpUrl(Host, Port, impl_->folders, name);
+    const CURLcode result = impl_->perform(events, url, true, nullptr, false);
+    const std::int64_t length = result == CURLE_OK ? impl_->contentLength() : -1;
+    impl_->sizedUrl = length >= 0 ? url : std::string();
+    impl_->sizedLength = length;
+    return length;
 }
 
 void FtpClient::Get(const std::string& remoteName, const std::string& localPath) {
@@ -276,9 +282,15 @@ void FtpClient::Get(const std::string& remoteName, const std::string& localPath)
     if (events.workBegin)
         events.workBegin();
     emitStatus(events, FtpStatus::Transferring, "Transferring.");
-    const CURLcode result =
-        impl_->perform(events, ftpUrl(Host, Port, impl_->folders, remoteName), false, &sink, true);
-    const std::int64_t expected = impl_->contentLength();
+    const std::string url = ftpUrl(Host, Port, impl_->folders, remoteName);
+    // With the size already known curl need not send SIZE again; the byte count is checked
+    // against it below all the same.
+    const bool sized = url == impl_->sizedUrl && impl_->sizedLength >= 0;
+    curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, sized ? 1L : 0L);
+    const CURLcode result = impl_->perform(events, url, false, &sink, true);
+    curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, 0L);
+    const std::int64_t expected = sized ? impl_->sizedLength : impl_->contentLength();
+    impl_->sizedUrl.clear();
     if (events.workEnd)
         events.workEnd(WorkMode::Read);
 

@@ -86,6 +86,8 @@ struct Pasta {
     std::vector<ftpupdate::ListingEntry> listagem;
     std::vector<int> noDoIndice;
     int primeiro = -1;
+    // The local folder as the listing pass found it, shared with the download pass.
+    ftpupdate::LocalFolderIndex local;
 };
 
 // The window's state image of a node; the number stays on the node for whoever reads it back.
@@ -123,6 +125,7 @@ bool ehSubpasta(const std::string& name) {
 
 void passaListagem(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
                    QTreeWidget* arvore) {
+    pasta.local = ftpupdate::LocalFolderIndex(".");
     int no = 0;
     for (int t = 0; t < static_cast<int>(pasta.listagem.size()); ++t) {
         const ftpupdate::ListingEntry& entrada = pasta.listagem[static_cast<std::size_t>(t)];
@@ -139,7 +142,7 @@ void passaListagem(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
         const bool desatualizado =
             !ehSubpasta(entrada.name) &&
             ftpupdate::ARQUIVO_DESATUALIZADO(entrada.name, t, pasta.primeiro, execucao.remoteTime,
-                                             pasta.listagem);
+                                             pasta.listagem, pasta.local);
         marcaNo(janela, arvore, no, desatualizado ? imageDesatualizado : imageAtualizado);
         pasta.noDoIndice[static_cast<std::size_t>(t)] = no;
         ++no;
@@ -191,7 +194,7 @@ void passaDownload(Tfrmdaltraupdate& janela, Execucao& execucao, const Pasta& pa
             continue;
         }
         if (!ftpupdate::ARQUIVO_DESATUALIZADO(name, t, pasta.primeiro, execucao.remoteTime,
-                                              pasta.listagem)) {
+                                              pasta.listagem, pasta.local)) {
             continue;
         }
         try {

@@ -254,6 +254,30 @@ TEST_F(FtpClientTest, BrokenTransferLeavesTheOldFile) {
     EXPECT_TRUE(client.Connected());
 }
 
+// The size asked just before a fetch is not asked again, and still guards the byte count.
+TEST_F(FtpClientTest, SizeAskedBeforeTheFetchServesIt) {
+    remote.write("app.exe", randomBytes(30000));
+    remote.write("cut-lib.dll", randomBytes(200000));
+    local.write("cut-lib.dll", "old library");
+    start({.dots = true, .cutAfter = 50000});
+    client.Connect();
+
+    EXPECT_EQ(client.Size("app.exe"), 30000);
+    client.Get("app.exe", local.file("app.exe"));
+    EXPECT_EQ(local.read("app.exe").size(), 30000u);
+    const auto sizes = [&] {
+        const auto lines = server->commands();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("SIZE app.exe") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(sizes(), 1);
+
+    EXPECT_EQ(client.Size("cut-lib.dll"), 200000);
+    EXPECT_THROW(client.Get("cut-lib.dll", local.file("cut-lib.dll")), FtpError);
+    EXPECT_EQ(local.read("cut-lib.dll"), "old library");
+}
+
 TEST_F(FtpClientTest, FailedGetsLeaveNothingBehind) {
     remote.write("b.txt", "hello");
     local.write("b.txt/keep.txt", "keep"); // a folder where the file should go

@@ -264,4 +264,26 @@ TEST_F(FtpLocalFolder, LocalNameIsFoundWhateverItsLetterCase) {
         ftpupdate::ARQUIVO_DESATUALIZADO("TarvEmpr.exe", 0, 0, remote, listing, at(2026, 12, 12)));
 }
 
+// A folder read once answers like a fresh look: the name in another case as it was, and a file
+// written since under the listed name.
+TEST_F(FtpLocalFolder, FolderReadOnceFindsOldNamesAnyCaseAndNewFilesByName) {
+    write("LEIAME.TXT");
+    ASSERT_TRUE(platform::setFileModifiedTime("LEIAME.TXT", at(2026, 3, 15, 10, 42)));
+    const ftpupdate::LocalFolderIndex folder(".");
+    write("novo.dll");
+    ASSERT_TRUE(platform::setFileModifiedTime("novo.dll", at(2026, 4, 1, 8, 0)));
+
+    const std::vector<ListingEntry> listing = {
+        entry("-rw-r--r-- 1 u g 5 Mar 15 10:42 Leiame.txt", "Leiame.txt", at(2026, 3, 15, 10, 42)),
+        entry("-rw-r--r-- 1 u g 5 Apr  1 08:00 novo.dll", "novo.dll", at(2026, 4, 1, 8, 0)),
+        entry("-rw-r--r-- 1 u g 5 Apr  1 08:00 falta.dll", "falta.dll", at(2026, 4, 1, 8, 0))};
+    double remote = 0;
+    const double now = at(2026, 12, 12);
+    EXPECT_FALSE(
+        ftpupdate::ARQUIVO_DESATUALIZADO("Leiame.txt", 0, 0, remote, listing, folder, now));
+    EXPECT_FALSE(ftpupdate::ARQUIVO_DESATUALIZADO("novo.dll", 1, 0, remote, listing, folder, now));
+    EXPECT_TRUE(ftpupdate::ARQUIVO_DESATUALIZADO("falta.dll", 2, 0, remote, listing, folder, now));
+    EXPECT_EQ(folder.modifiedTime("falta.dll"), std::nullopt);
+}
+
 } // namespace
