@@ -1,8 +1,8 @@
 #include "discovery/AtualizaCfg.h"
 
 #include "discovery/CurrentFolderFile.h"
-#include "discovery/LineText.h"
 #include "discovery/TextFileLines.h"
+#include "util/LineText.h"
 
 #include <stdexcept>
 
@@ -36,14 +36,14 @@ std::optional<AtualizaCfg> readAtualizaCfg() {
     cfg.passive = !equalsIgnoringCase(lines.line(3), "false");
     cfg.secondPassword = !lines.line(4).empty();
     const std::string server = lines.line(5);
-    const std::string trimmed = trimText(server);
+    const std::string trimmed = util::trimText(server);
     if (!trimmed.empty() && trimmed.find('.') != std::string::npos)
         cfg.scriptServer = server;
     return cfg;
 }
 
 int ftpPortNumber(const std::string& portText) {
-    const std::string digits = trimText(portText);
+    const std::string digits = util::trimText(portText);
     // Five digits at most: every port fits, and longer text cannot overflow the sum.
     bool valid = !digits.empty() && digits.size() <= 5;
     long value = 0;

@@ -1,11 +1,11 @@
 #include "discovery/InstallationRoot.h"
 
-#include "discovery/LineText.h"
+#include "util/LineText.h"
 
 namespace discovery {
 
 std::string installationRoot(const std::string& line4, const std::string& line5) {
-    std::string path = trimText(line5).empty() ? line4 : line5;
+    std::string path = util::trimText(line5).empty() ? line4 : line5;
     if (path.empty())
         return {};
     path.pop_back();

@@ -2,9 +2,9 @@
 
 #include "discovery/CurrentFolderFile.h"
 #include "discovery/InstallationRoot.h"
-#include "discovery/LineText.h"
 #include "discovery/TextFileLines.h"
 #include "platform/Platform.h"
+#include "util/LineText.h"
 
 namespace discovery {
 
@@ -29,7 +29,7 @@ std::optional<SysInfo> readSysInfo(const std::string& fullName) {
         return std::nullopt;
     const auto lines = TextFileLines::read(*found, 5);
     SysInfo info;
-    info.alias = trimText(columnText(lines.line(1), 15, 100));
+    info.alias = util::trimText(util::columnText(lines.line(1), 15, 100));
     info.dllFolder = lines.line(4);
     info.installationRoot = installationRoot(lines.line(4), lines.line(5));
     return info;

@@ -1,5 +1,7 @@
 #include "ftpupdate/PathWords.h"
 
+#include "util/LineText.h"
+
 namespace ftpupdate {
 
 namespace {
@@ -12,16 +14,6 @@ bool isSeparator(char c) {
 #endif
 }
 
-std::string trimmed(const std::string& text) {
-    std::size_t start = 0;
-    std::size_t end = text.size();
-    while (start < end && static_cast<unsigned char>(text[start]) <= ' ')
-        ++start;
-    while (end > start && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(start, end - start);
-}
-
 } // namespace
 
 std::string PASTA_ACIMA(const std::string& path) {
@@ -32,10 +24,10 @@ std::string PASTA_ACIMA(const std::string& path) {
 }
 
 std::string ULTIMA_PALAVRA(const std::string& line) {
-    const std::string text = trimmed(line);
+    const std::string text = util::trimText(line);
     const auto space = text.rfind(' ');
     const std::size_t from = space == std::string::npos ? 0 : space;
-    return trimmed(text.substr(from, 1000));
+    return util::trimText(text.substr(from, 1000));
 }
 
 } // namespace ftpupdate

@@ -1,5 +1,7 @@
 #include "ftpupdate/RemoteFileComparison.h"
 
+#include "util/LineText.h"
+
 #include "platform/FileTimes.h"
 
 #include <cmath>
@@ -8,16 +10,6 @@
 namespace ftpupdate {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    std::size_t start = 0;
-    std::size_t end = text.size();
-    while (start < end && static_cast<unsigned char>(text[start]) <= ' ')
-        ++start;
-    while (end > start && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(start, end - start);
-}
 
 bool isSubfolderEntry(const std::string& name) {
     return name == "Arquivos_dlls" || name == "NFe" || name == "TarvEmpresa";
@@ -41,7 +33,7 @@ std::string yearField(const std::string& name, const std::string& raw) {
 
 std::string SO_DIGITOS(const std::string& text) {
     std::string digits;
-    for (char c : trimmed(text))
+    for (char c : util::trimText(text))
         if (c >= '0' && c <= '9')
             digits += c;
     return digits;

@@ -1,6 +1,6 @@
 #include "scripts/ResolutionRules.h"
 
-#include "discovery/LineText.h"
+#include "util/LineText.h"
 
 namespace scripts {
 
@@ -20,7 +20,7 @@ std::optional<std::string> acceptedServiceAnswer(const net::HttpResponse& respon
     if (colon == std::string::npos) {
         return std::nullopt;
     }
-    std::string value = discovery::trimText(response.body.substr(colon + 1));
+    std::string value = util::trimText(response.body.substr(colon + 1));
     if (value.size() < 4) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "scripts/ShortDate.h"
 
-#include "discovery/LineText.h"
+#include "util/LineText.h"
 
 #include <cstdio>
 #include <ctime>
@@ -46,7 +46,7 @@ std::string formatShortDate(const CalendarDate& date) {
 }
 
 std::optional<CalendarDate> parseShortDate(const std::string& text) {
-    const std::string trimmed = discovery::trimText(text);
+    const std::string trimmed = util::trimText(text);
     std::size_t pos = 0;
     std::size_t digits = 0;
     CalendarDate date;

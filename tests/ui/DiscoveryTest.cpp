@@ -1,6 +1,7 @@
 // Installation discovery, the main window's show step, against real files, a real alias store,
 // Firebird databases created per test and, where the script server must answer, a MariaDB
 // server of the test's own on a loopback address at port 5000.
+#include "MariadbTemplate.h"
 #include "MessageRecorder.h"
 #include "TempFolder.h"
 
@@ -376,24 +377,8 @@ class LoopbackMariadb {
         const QString shared = QFileInfo(dir_).path();
         const QString templateDir = shared + QStringLiteral("/template");
         QDir().mkpath(dir_);
-        {
-            QLockFile lock(shared + QStringLiteral("/template.lock"));
-            lock.setStaleLockTime(0);
-            if (!lock.tryLock(180000)) {
-                return QStringLiteral("the MariaDB template stayed locked");
-            }
-            if (!QFileInfo::exists(templateDir + QStringLiteral("/mysql"))) {
-                QDir(templateDir).removeRecursively();
-                if (QProcess::execute(QStringLiteral("mariadb-install-db"),
-                                      {QStringLiteral("--no-defaults"),
-                                       QStringLiteral("--user=root"),
-                                       QStringLiteral("--datadir=") + templateDir,
-                                       QStringLiteral("--auth-root-authentication-method=socket"),
-                                       QStringLiteral("--skip-test-db")}) != 0) {
-                    QDir(templateDir).removeRecursively();
-                    return QStringLiteral("mariadb-install-db failed");
-                }
-            }
+        if (const QString failure = prepareMariadbTemplate(templateDir); !failure.isEmpty()) {
+            return failure;
         }
         QDir(dir_ + QStringLiteral("/data")).removeRecursively();
         QProcess::execute(QStringLiteral("cp"),

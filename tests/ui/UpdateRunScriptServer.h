@@ -3,6 +3,8 @@
 // shared by every test run (made once, under a lock) and copied for each server.
 #pragma once
 
+#include "MariadbTemplate.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,24 +37,8 @@ class UpdateRunScriptServer {
     QString start() {
         const QString templateDir = shared_ + QStringLiteral("/template");
         QDir().mkpath(shared_);
-        {
-            QLockFile lock(shared_ + QStringLiteral("/template.lock"));
-            lock.setStaleLockTime(0);
-            if (!lock.tryLock(180000)) {
-                return QStringLiteral("the MariaDB template stayed locked");
-            }
-            if (!QFileInfo::exists(templateDir + QStringLiteral("/mysql"))) {
-                QDir(templateDir).removeRecursively();
-                if (QProcess::execute(QStringLiteral("mariadb-install-db"),
-                                      {QStringLiteral("--no-defaults"),
-                                       QStringLiteral("--user=root"),
-                                       QStringLiteral("--datadir=") + templateDir,
-                                       QStringLiteral("--auth-root-authentication-method=socket"),
-                                       QStringLiteral("--skip-test-db")}) != 0) {
-                    QDir(templateDir).removeRecursively();
-                    return QStringLiteral("mariadb-install-db failed");
-                }
-            }
+        if (const QString failure = prepareMariadbTemplate(templateDir); !failure.isEmpty()) {
+            return failure;
         }
         QDir(dir_).removeRecursively();
         QDir().mkpath(dir_);

@@ -1,6 +1,6 @@
-#include "discovery/LineText.h"
+#include "util/LineText.h"
 
-namespace discovery {
+namespace util {
 
 namespace {
 
@@ -26,4 +26,4 @@ std::string columnText(const std::string& text, std::size_t first, std::size_t c
     return text.substr(first - 1, count);
 }
 
-} // namespace discovery
+} // namespace util

@@ -1,10 +1,10 @@
-// Text rules applied to the lines of configuration files.
+// Text rules for lines read from files, listings and servers.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-namespace discovery {
+namespace util {
 
 // Removes leading and trailing blanks and control characters (every byte up to ' ').
 std::string trimText(const std::string& text);
@@ -13,4 +13,4 @@ std::string trimText(const std::string& text);
 // the text is shorter than `first`.
 std::string columnText(const std::string& text, std::size_t first, std::size_t count);
 
-} // namespace discovery
+} // namespace util
