@@ -41,6 +41,10 @@ class Taguarde : public QWidget {
     void ARRUMA_LIB();
     void ARRUMA_LIB_MYSQL();
 
+    // Service file distribution for the database in hand, run once per database after its
+    // scripts with both connections open.
+    void serviceFileStep();
+
   protected:
     void showEvent(QShowEvent* event) override;
     // Runs the script update of every ticked database; filled in with the script application.
