@@ -147,8 +147,12 @@ TEST_F(ResolveServerAddressTest, UnusableDayFileIsIgnored) {
 }
 
 TEST_F(ResolveServerAddressTest, ReadOnlyFolderStillResolves) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a read-only attribute does not keep new files out of a Windows folder";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "the superuser writes into read-only folders";
+#endif
     std::filesystem::permissions(".", std::filesystem::perms::owner_read |
                                           std::filesystem::perms::owner_exec);
     server.answer(200, "ip:4><<:ED:=<:A");
