@@ -148,17 +148,25 @@ TEST_F(ResolveServerAddressTest, UnusableDayFileIsIgnored) {
 
 TEST_F(ResolveServerAddressTest, ReadOnlyFolderStillResolves) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a read-only attribute does not keep new files out of a Windows folder";
+    const bool root = true; // a read-only attribute keeps no new file out of a Windows folder
 #else
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
+    const bool root = geteuid() == 0;
 #endif
-    std::filesystem::permissions(".", std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_exec);
+    if (root) {
+        // The superuser writes into read-only folders: a folder in the cache file's place cannot
+        // be written over either.
+        std::filesystem::create_directory(scripts::kDayCacheFileName);
+    } else {
+        std::filesystem::permissions(".", std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::owner_exec);
+    }
     server.answer(200, "ip:4><<:ED:=<:A");
     EXPECT_EQ(ResolveServerAddress(), "4><<:ED:=<:A");
     std::filesystem::permissions(".", std::filesystem::perms::owner_all);
-    EXPECT_FALSE(std::filesystem::exists(scripts::kDayCacheFileName));
+    if (root)
+        EXPECT_TRUE(std::filesystem::is_directory(scripts::kDayCacheFileName));
+    else
+        EXPECT_FALSE(std::filesystem::exists(scripts::kDayCacheFileName));
 }
 
 } // namespace
