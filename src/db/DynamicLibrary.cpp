@@ -17,8 +17,9 @@ namespace db {
 namespace {
 
 #ifdef _WIN32
-// The system's text for a loader error, e.g. "The specified module could not be found.".
-std::string lastLoaderError() {
+// The system's text for a loader error, e.g. "The specified module could not be found.", with
+// the file named where the text has a place for it ("%1 is not a valid Win32 application.").
+std::string lastLoaderError(const std::string& file) {
     const DWORD code = GetLastError();
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
@@ -28,8 +29,11 @@ std::string lastLoaderError() {
     LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
         text.pop_back();
+    std::string message = platform::toAnsi(text);
+    if (const auto place = message.find("%1"); place != std::string::npos)
+        message.replace(place, 2, file);
     const std::string codeText = "error " + std::to_string(code);
-    return text.empty() ? codeText : platform::toAnsi(text) + " (" + codeText + ")";
+    return message.empty() ? codeText : message + " (" + codeText + ")";
 }
 
 bool hasFolder(const std::string& path) {
@@ -58,7 +62,7 @@ void* findSymbol(void* handle, const char* symbol) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), symbol));
 }
 #else
-std::string lastLoaderError() {
+std::string lastLoaderError(const std::string&) {
     const char* text = dlerror();
     return text ? text : "unknown loader error";
 }
@@ -83,8 +87,10 @@ void* findSymbol(void* handle, const char* symbol) {
 DynamicLibrary::DynamicLibrary(const std::string& path, const std::string& defaultName)
     : name_(path.empty() ? defaultName : path) {
     handle_ = openLibrary(name_);
-    if (!handle_)
-        throw DbError("cannot load client library " + name_ + ": " + lastLoaderError());
+    if (!handle_) {
+        const std::string reason = lastLoaderError(name_); // before anything else may reset it
+        throw DbError("cannot load client library " + name_ + ": " + reason);
+    }
 }
 
 DynamicLibrary::~DynamicLibrary() {
@@ -97,8 +103,10 @@ DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
 
 void* DynamicLibrary::symbol(const char* symbol) const {
     void* address = findSymbol(handle_, symbol);
-    if (!address)
-        throw DbError("client library " + name_ + " lacks " + symbol + ": " + lastLoaderError());
+    if (!address) {
+        const std::string reason = lastLoaderError(name_);
+        throw DbError("client library " + name_ + " lacks " + symbol + ": " + reason);
+    }
     return address;
 }
 

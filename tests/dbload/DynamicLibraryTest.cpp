@@ -104,6 +104,12 @@ TEST(DynamicLibrary, MissingFileNamesTheFileAndTheReason) {
     const std::string notLibrary =
         errorOf([&] { db::DynamicLibrary library(text, kFirebirdClient); });
     EXPECT_EQ(notLibrary.rfind("cannot load client library " + text + ": ", 0), 0u) << notLibrary;
+#ifdef _WIN32
+    // ERROR_BAD_EXE_FORMAT, whose text has a place for the file: filled, not left as "%1".
+    EXPECT_NE(notLibrary.find("(error 193)"), std::string::npos) << notLibrary;
+    EXPECT_EQ(notLibrary.find("%1"), std::string::npos) << notLibrary;
+    EXPECT_NE(notLibrary.find(text, notLibrary.find(": ")), std::string::npos) << notLibrary;
+#endif
 }
 
 TEST(DynamicLibrary, LastUserGoneTheFileCanBeDeleted) {
