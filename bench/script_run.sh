@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Times the script runner (script_bench) beside isql-fb -i applying the same script to fresh
 # copies of the same Firebird database. Usage: bench/script_run.sh [ROUNDS]   (default 3).
-# Data sets go to /tmp/dau-bench-scripts.
+# Data sets and databases go to $DAU_BENCH_DATA (default /tmp/dau-bench-scripts; a folder on
+# /dev/shm leaves out the disk waits that both share).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/bench
-data=/tmp/dau-bench-scripts
+data=${DAU_BENCH_DATA:-/tmp/dau-bench-scripts}
 rounds=${1:-3}
 isql=/usr/bin/isql-fb
 
@@ -64,7 +65,7 @@ SQL
     echo "COMMIT;"
 } >"$data/mixed.sql"
 
-# timed LOG COMMAND...: wall seconds to stdout, peak RSS (kB) into LOG.rss
+# timed LOG COMMAND...: wall seconds to stdout, peak RSS (kB) into LOG.rss, CPU seconds into LOG.cpu
 timed() {
     local log=$1
     shift
@@ -74,25 +75,28 @@ timed() {
     /usr/bin/time -v -o "$log.time" "$@" >"$log" 2>"$log.err" || true
     t1=$(date +%s.%N)
     awk '/Maximum resident set size/ {print $6}' "$log.time" >"$log.rss"
+    awk '/User time|System time/ {s += $NF} END {print s}' "$log.time" >"$log.cpu"
     echo "$t1 - $t0" | bc
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
-# rows DATABASE SQL: the one value a query gives, read with isql-fb
+# value DATABASE SQL: the one value a query gives, read with isql-fb
 value() {
     printf 'SET HEADING OFF;\n%s;\n' "$2" | "$isql" -q -user root -password 847305 "$1" | tr -d ' \n'
 }
 
 for case in inserts mixed; do
-    peer=() run=() rss=() peer_rss=()
+    peer=() run=() rss=() peer_rss=() cpu=() peer_cpu=()
     for i in $(seq "$rounds"); do
         cp "$data/template.fdb" "$data/isql.fdb"
         cp "$data/template.fdb" "$data/runner.fdb"
         peer+=("$(timed "$logs/$case-isql-$i" "$isql" -q -user root -password 847305 \
             -i "$data/$case.sql" "$data/isql.fdb")")
         peer_rss+=("$(cat "$logs/$case-isql-$i.rss")")
+        peer_cpu+=("$(cat "$logs/$case-isql-$i.cpu")")
         run+=("$(timed "$logs/$case-runner-$i" "$bench" "$data/runner.fdb" "$data/$case.sql")")
         rss+=("$(cat "$logs/$case-runner-$i.rss")")
+        cpu+=("$(cat "$logs/$case-runner-$i.cpu")")
         grep -q "ok=1" "$logs/$case-runner-$i" || echo "$case: the runner failed" >&2
         if grep -q "Statement failed" "$logs/$case-isql-$i" "$logs/$case-isql-$i.err"; then
             echo "$case: isql-fb failed a statement" >&2
@@ -108,7 +112,8 @@ for case in inserts mixed; do
     a=$(value "$data/isql.fdb" "$q")
     b=$(value "$data/runner.fdb" "$q")
     [ "$a" = "$b" ] || echo "$case: databases differ: isql $a, runner $b" >&2
-    printf '%-8s isql-fb %7.3f s (peak RSS %s kB)   runner %7.3f s (peak RSS %s kB)   ratio runner/isql %5.2f   [check: %s]\n' \
-        "$case" "$(median "${peer[@]}")" "$(median "${peer_rss[@]}")" "$(median "${run[@]}")" \
-        "$(median "${rss[@]}")" "$(ratio "$(median "${run[@]}")" "$(median "${peer[@]}")")" "$b"
+    printf '%-8s isql-fb %7.3f s, CPU %6.2f s, peak RSS %6s kB | runner %7.3f s, CPU %6.2f s, peak RSS %6s kB | ratio runner/isql %5.2f [check: %s]\n' \
+        "$case" "$(median "${peer[@]}")" "$(median "${peer_cpu[@]}")" "$(median "${peer_rss[@]}")" \
+        "$(median "${run[@]}")" "$(median "${cpu[@]}")" "$(median "${rss[@]}")" \
+        "$(ratio "$(median "${run[@]}")" "$(median "${peer[@]}")")" "$b"
 done

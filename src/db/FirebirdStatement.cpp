@@ -30,7 +30,7 @@ FirebirdStatement::Sqlda FirebirdStatement::newSqlda(int columns) {
 
 FirebirdStatement::FirebirdStatement(const FirebirdApi& api, isc_db_handle* db, isc_tr_handle* tr,
                                      const std::string& sql, int dialect)
-    : api_(api), output_(newSqlda(20)) {
+    : api_(api), output_(newSqlda(0)) {
     ISC_STATUS_ARRAY status;
     api_.isc_dsql_allocate_statement(status, db, &handle_);
     api_.check(status);
@@ -65,6 +65,7 @@ void FirebirdStatement::prepare(isc_tr_handle* tr, const std::string& sql, int d
     if (type_ != isc_info_sql_stmt_select && type_ != isc_info_sql_stmt_select_for_upd &&
         type_ != isc_info_sql_stmt_exec_procedure)
         return;
+    output_ = newSqlda(20);
     api_.isc_dsql_describe(status, &handle_, SQLDA_VERSION1, output_.get());
     api_.check(status);
     if (output_->sqld > output_->sqln) {
