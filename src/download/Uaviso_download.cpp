@@ -126,7 +126,8 @@ void Taviso_download::IdHTTP1WorkBegin(std::int64_t total) {
 
 void Taviso_download::IdHTTP1Work(std::int64_t bytes) {
     if (proporcional_)
-        ProgressBar1->setValue(static_cast<int>(std::min<std::int64_t>(bytes, ProgressBar1->maximum())));
+        ProgressBar1->setValue(
+            static_cast<int>(std::min<std::int64_t>(bytes, ProgressBar1->maximum())));
     repaint();
     ++contadorWork_;
     if (contadorWork_ % 20 == 0)

@@ -17,12 +17,12 @@ namespace {
 struct Transfer {
     CURL* easy = nullptr;
     FtpTempFile* file = nullptr;
-    std::string statusLine;     // first line of the final answer, without its line end
-    long status = 0;            // its status code
-    bool headersDone = false;   // the final answer's headers are in
+    std::string statusLine;   // first line of the final answer, without its line end
+    long status = 0;          // its status code
+    bool headersDone = false; // the final answer's headers are in
     std::int64_t announced = -1;
     std::int64_t bytes = 0;
-    bool refused = false;       // the body of an answer that is no success was turned away
+    bool refused = false; // the body of an answer that is no success was turned away
 };
 
 bool isSuccess(long status) {
@@ -105,8 +105,8 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    for (const std::string& header : {std::string("Accept: ") + kAccept,
-                                     std::string("Content-Type: ") + kContentType}) {
+    for (const std::string& header :
+         {std::string("Accept: ") + kAccept, std::string("Content-Type: ") + kContentType}) {
         // The list keeps its head; only the first append makes one.
         curl_slist* head = curl_slist_append(headers.get(), header.c_str());
         if (!head)

@@ -15,8 +15,8 @@ namespace {
 // body nor a server that stalls after the head can hold the caller.
 std::size_t endAfterHead(char* data, std::size_t size, std::size_t count, void* user) {
     const std::size_t bytes = size * count;
-    const bool blankLine = (bytes == 2 && data[0] == '\r' && data[1] == '\n') ||
-                           (bytes == 1 && data[0] == '\n');
+    const bool blankLine =
+        (bytes == 2 && data[0] == '\r' && data[1] == '\n') || (bytes == 1 && data[0] == '\n');
     if (blankLine) {
         long status = 0;
         curl_easy_getinfo(static_cast<CURL*>(user), CURLINFO_RESPONSE_CODE, &status);

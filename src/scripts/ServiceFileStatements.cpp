@@ -53,8 +53,8 @@ std::string insertArquivoBaixado(const std::string& nome, const std::string& hd,
 std::string updateArquivoBaixado(const std::string& nome, const std::string& hd,
                                  const std::string& dataSql, const std::string& hora) {
     return "update arquivos_baixados set data=" + dataSql + ", hora=" + "'" + sqlEscape(hora) +
-           "'" + " where nome=" + "'" + sqlEscape(nome) + "'" + " and hd=" + "'" +
-           sqlEscape(hd) + "'";
+           "'" + " where nome=" + "'" + sqlEscape(nome) + "'" + " and hd=" + "'" + sqlEscape(hd) +
+           "'";
 }
 
 } // namespace scripts

@@ -16,8 +16,7 @@ class AguardeServiceFileUser : public scripts::ServiceFileUser {
 
     void mensagem(const std::string& text) override { scripts::showMessage(text); }
 
-    bool baixar(const std::string& nome, const std::string& url,
-                const std::string& arq) override {
+    bool baixar(const std::string& nome, const std::string& url, const std::string& arq) override {
         Taviso_download janela(owner_);
         janela.Label2->setText(QString::fromLocal8Bit(nome));
         janela.url = url;

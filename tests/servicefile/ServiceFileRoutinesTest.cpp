@@ -41,8 +41,8 @@ TEST(ServiceFileRoutines, DatesAreReadAsTheClientsGiveThem) {
 
 TEST(ServiceFileRoutines, InstallationNumbersAreDigitsOnly) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"123", "123"}, {"0", "0"},     {"", "0"},        {"007", "7"},         {"000", "0"},
-        {"-5", "0"},    {" 12", "0"},   {"12a", "0"},     {"1) or (1=1", "0"},  {"1.5", "0"},
+        {"123", "123"}, {"0", "0"},   {"", "0"},    {"007", "7"},        {"000", "0"},
+        {"-5", "0"},    {" 12", "0"}, {"12a", "0"}, {"1) or (1=1", "0"}, {"1.5", "0"},
     };
     for (const auto& [text, number] : cases)
         EXPECT_EQ(scripts::installationNumber(text), number) << text;

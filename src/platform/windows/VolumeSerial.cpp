@@ -7,8 +7,8 @@ namespace platform {
 
 std::optional<std::uint32_t> volumeSerial(const std::string& root) {
     DWORD serial = 0;
-    if (!GetVolumeInformationW(toWide(root).c_str(), nullptr, 0, &serial, nullptr, nullptr,
-                               nullptr, 0)) {
+    if (!GetVolumeInformationW(toWide(root).c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr,
+                               0)) {
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(serial);
