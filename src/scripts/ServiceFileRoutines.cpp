@@ -2,6 +2,7 @@
 
 #include "net/HttpStatusCheck.h"
 #include "platform/Platform.h"
+#include "util/DateTime.h"
 
 #include <cstdio>
 
@@ -48,8 +49,7 @@ std::optional<CalendarDate> readSqlDate(const std::string& text) {
     if (digitsAt(0, 4, date.year) && text.size() >= 10 && text[4] == '-' &&
         digitsAt(5, 2, date.month) && text[7] == '-' && digitsAt(8, 2, date.day) &&
         (text.size() == 10 || text[10] == ' ' || text[10] == 'T')) {
-        // The short date of the same day tells whether that day exists.
-        if (date.year > 0 && parseShortDate(formatShortDate(date)))
+        if (util::isValidDate(date.year, date.month, date.day))
             return date;
         return std::nullopt;
     }

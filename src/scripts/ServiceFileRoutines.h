@@ -25,8 +25,8 @@ std::string checaUrlAddress(const std::string& url);
 // The date as the quoted month-first literal 'mm/dd/yyyy' of the local database.
 std::string DATA_SQL(const CalendarDate& date);
 
-// A date as the database clients give it ("yyyy-mm-dd", optionally followed by a time) or as a
-// short date ("dd/mm/yyyy"); empty for anything else.
+// A date as the database clients give it ("yyyy-mm-dd", optionally followed by a time) or in the
+// system's short date format; empty for anything else and for a day that does not exist.
 std::optional<CalendarDate> readSqlDate(const std::string& text);
 
 } // namespace scripts

@@ -65,10 +65,11 @@ std::optional<std::string> existingFile(const std::string& path) {
     return found;
 }
 
-// A stored or served date in the one rendering both are compared in; empty when there is none.
+// A stored or served date in the one rendering both are compared in (the whole date, whatever
+// the machine's date format leaves out); empty when there is none.
 std::string comparableDate(const std::optional<std::string>& value) {
     const std::optional<CalendarDate> date = value ? readSqlDate(*value) : std::nullopt;
-    return date ? formatShortDate(*date) : std::string();
+    return date ? DATA_SQL(*date) : std::string();
 }
 
 std::optional<std::string> cell(const db::ResultSet& rows, std::string_view column) {

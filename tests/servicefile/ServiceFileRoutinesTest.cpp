@@ -19,6 +19,8 @@ TEST(ServiceFileRoutines, DataSqlIsMonthFirstFromTheDatesOwnParts) {
 }
 
 TEST(ServiceFileRoutines, DatesAreReadAsTheClientsGiveThem) {
+    // A short date as a Brazilian machine writes it.
+    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
     struct Case {
         const char* text;
         std::optional<CalendarDate> date;
