@@ -5,6 +5,7 @@
 //   DAU_FAKE_SERVICE_FILE      full path of the service's file (its program)
 //   DAU_FAKE_SYSTEMCTL_LOG     each call appends "VERB NAME CURRENT-FOLDER" once it is done
 //   DAU_FAKE_SERVICE_STUBBORN  set: "stop" is logged but the service keeps running
+//   DAU_FAKE_SERVICE_SECONDS   the one argument the service is started with (60)
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -62,7 +63,9 @@ void start(const std::string& program) {
         setsid();
         if (fork() == 0) {
             std::string path = program;
-            std::string seconds = "60";
+            std::string seconds = env("DAU_FAKE_SERVICE_SECONDS");
+            if (seconds.empty())
+                seconds = "60";
             char* argv[] = {path.data(), seconds.data(), nullptr};
             execv(path.c_str(), argv);
             _exit(127);
