@@ -73,6 +73,12 @@ void Taviso_download::showEvent(QShowEvent* event) {
     // Showing again after being minimised is not a new download.
     if (event->spontaneous())
         return;
+    // Centred on the main window: the top of the owner chain.
+    if (QWidget* main = parentWidget()) {
+        while (main->parentWidget())
+            main = main->parentWidget();
+        move(main->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
     contadorWork_ = 0;
     baixou = false;
     Timer1->start();
