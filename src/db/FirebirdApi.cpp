@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace db {
 
@@ -46,17 +47,22 @@ const FirebirdApi& FirebirdApi::load(const std::string& path) {
 void FirebirdApi::check(const ISC_STATUS* status) const {
     if (status[0] != 1 || status[1] == 0)
         return;
-    std::string message;
+    std::vector<long> codes;
+    for (const ISC_STATUS* item = status; *item != isc_arg_end;) {
+        if (*item == isc_arg_warning)
+            break; // warnings that follow the error are not part of it
+        if (*item == isc_arg_gds)
+            codes.push_back(static_cast<long>(item[1]));
+        item += *item == isc_arg_cstring ? 3 : 2;
+    }
+    std::vector<std::string> lines;
     char line[1024];
     const ISC_STATUS* cursor = status;
-    while (fb_interpret(line, sizeof line, &cursor) > 0) {
-        if (!message.empty())
-            message += '\n';
-        message += line;
-    }
-    if (message.empty())
-        message = "Firebird error " + std::to_string(status[1]);
-    throw DbError(message, status[1]);
+    while (fb_interpret(line, sizeof line, &cursor) > 0)
+        lines.emplace_back(line);
+    if (lines.empty())
+        lines.push_back("Firebird error " + std::to_string(status[1]));
+    throw DbError(std::move(lines), std::move(codes));
 }
 
 } // namespace db

@@ -136,6 +136,29 @@ void FirebirdConnection::rollback() {
     tr_ = 0;
 }
 
+void FirebirdConnection::rollbackQuietly() {
+    if (!tr_)
+        return;
+    ISC_STATUS_ARRAY status;
+    api_->isc_rollback_transaction(status, &tr_);
+    tr_ = 0; // a transaction that cannot be rolled back is gone with its connection
+}
+
+bool FirebirdConnection::endsTransaction(long statementType) {
+    switch (statementType) {
+    case isc_info_sql_stmt_commit:
+        commit();
+        return true;
+    case isc_info_sql_stmt_rollback:
+        rollback();
+        return true;
+    case isc_info_sql_stmt_start_trans:
+        throw DbError("SET TRANSACTION is not supported: work starts a transaction by itself");
+    default:
+        return false;
+    }
+}
+
 void FirebirdConnection::execute(const std::string& sql) {
     query(sql);
 }
@@ -144,28 +167,66 @@ ResultSet FirebirdConnection::query(const std::string& sql) {
     const FirebirdApi& fb = api();
     startTransaction();
     FirebirdStatement statement(fb, &db_, &tr_, sql, dialect_);
-    switch (statement.type()) {
-    case isc_info_sql_stmt_commit:
+    if (endsTransaction(statement.type()))
+        return {};
+    long long rowCount = 0;
+    return execute(statement, true, rowCount);
+}
+
+FirebirdConnection::StatementOutcome
+FirebirdConnection::runScriptStatement(const std::string& sql) {
+    const FirebirdApi& fb = api();
+    startTransaction();
+    FirebirdStatement statement(fb, &db_, &tr_, sql, dialect_);
+    StatementOutcome outcome{statement.type(), -1};
+    if (endsTransaction(outcome.type))
+        return outcome;
+    long long rowCount = 0;
+    if (outcome.type == isc_info_sql_stmt_ddl) {
         commit();
-        return {};
-    case isc_info_sql_stmt_rollback:
-        rollback();
-        return {};
-    case isc_info_sql_stmt_start_trans:
-        throw DbError("SET TRANSACTION is not supported: work starts a transaction by itself");
+        startTransaction();
+        try {
+            execute(statement, false, rowCount);
+            commit();
+        } catch (...) {
+            rollbackQuietly();
+            throw;
+        }
+        return outcome;
+    }
+    execute(statement, false, rowCount);
+    switch (outcome.type) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd:
+        outcome.rows = rowCount;
+        break;
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+        outcome.rows = statement.changedRows();
+        break;
     default:
         break;
     }
+    return outcome;
+}
 
+ResultSet FirebirdConnection::execute(FirebirdStatement& statement, bool keepRows,
+                                      long long& rowCount) {
+    const FirebirdApi& fb = *api_;
     XSQLDA* output = statement.output();
     std::vector<std::string> columns;
-    for (int i = 0; i < output->sqld; ++i)
-        columns.emplace_back(output->sqlvar[i].aliasname,
-                             std::size_t(output->sqlvar[i].aliasname_length));
+    if (keepRows)
+        for (int i = 0; i < output->sqld; ++i)
+            columns.emplace_back(output->sqlvar[i].aliasname,
+                                 std::size_t(output->sqlvar[i].aliasname_length));
     ResultSet result(std::move(columns));
     statement.bindOutput();
 
     auto takeRow = [&] {
+        ++rowCount;
+        if (!keepRows)
+            return;
         ResultSet::Row row;
         for (int i = 0; i < output->sqld; ++i) {
             XSQLVAR& var = output->sqlvar[i];

@@ -13,6 +13,7 @@
 namespace db {
 
 struct FirebirdApi;
+class FirebirdStatement;
 
 class FirebirdConnection {
   public:
@@ -41,6 +42,18 @@ class FirebirdConnection {
     // its rows.
     ResultSet query(const std::string& sql);
 
+    // What runScriptStatement() did: the statement's kind (one of the isc_info_sql_stmt_*
+    // values) and the rows it read or changed (-1 when it neither reads nor changes rows).
+    struct StatementOutcome {
+        long type = 0;
+        long long rows = -1;
+    };
+    // Runs one statement of a script. Rows of a query are counted, not kept. A data-definition
+    // statement runs in a transaction of its own that is committed at once (the engine cannot use
+    // a definition in the transaction that made it): work before it is committed first, and a
+    // definition that fails, also when its commit fails, is rolled back alone.
+    StatementOutcome runScriptStatement(const std::string& sql);
+
     bool inTransaction() const { return tr_ != 0; }
     void commit();   // no-op without open work
     void rollback(); // no-op without open work
@@ -54,6 +67,11 @@ class FirebirdConnection {
     const FirebirdApi& api() const;
     int dialect() const;
     void startTransaction();
+    bool endsTransaction(long statementType);
+    void rollbackQuietly();
+    // Executes a prepared statement; the rows of a query are kept only when `keepRows` is true,
+    // and counted in `rowCount` either way.
+    ResultSet execute(FirebirdStatement& statement, bool keepRows, long long& rowCount);
     std::string readBlob(ISC_QUAD* id);
 
     ParamList params_;

@@ -73,6 +73,31 @@ long FirebirdStatement::readType() {
     return infoInteger(info + 3, std::min(length, 4));
 }
 
+long long FirebirdStatement::changedRows() {
+    const char item = isc_info_sql_records;
+    char info[64] = {};
+    ISC_STATUS_ARRAY status;
+    api_.isc_dsql_sql_info(status, &handle_, 1, &item, sizeof info, info);
+    api_.check(status);
+    if (info[0] != isc_info_sql_records)
+        return -1;
+    char wanted = type_ == isc_info_sql_stmt_insert   ? isc_info_req_insert_count
+                  : type_ == isc_info_sql_stmt_update ? isc_info_req_update_count
+                  : type_ == isc_info_sql_stmt_delete ? isc_info_req_delete_count
+                                                      : isc_info_req_select_count;
+    // Counts follow as items: code, 2-byte length, value.
+    const int end = 3 + static_cast<int>(infoInteger(info + 1, 2));
+    for (int i = 3; i + 3 <= end && i + 3 <= int(sizeof info) && info[i] != isc_info_end;) {
+        const int length = static_cast<int>(infoInteger(info + i + 1, 2));
+        if (i + 3 + length > int(sizeof info))
+            break;
+        if (info[i] == wanted)
+            return infoInteger(info + i + 3, std::min(length, 4));
+        i += 3 + length;
+    }
+    return 0;
+}
+
 void FirebirdStatement::bindOutput() {
     indicators_.assign(std::size_t(output_->sqld), 0);
     buffers_.clear();

@@ -26,6 +26,9 @@ class FirebirdStatement {
     XSQLDA* output() { return output_.get(); }
     int columnCount() const { return output_->sqld; }
 
+    // Rows the last execution inserted, updated or deleted, by the statement's kind.
+    long long changedRows();
+
     // Gives every output column a buffer and a null indicator, ready for fetching.
     void bindOutput();
 

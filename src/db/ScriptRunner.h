@@ -5,6 +5,16 @@
 //
 // Statements execute off the calling thread; every event below is delivered on the calling thread,
 // and keepResponsive() is called there regularly while a statement runs, so a window can paint.
+// The connection belongs to the run until run() returns: no event handler may use it.
+//
+// Reading the script (ScriptSplitter.h): text after the last terminator runs as the last
+// statement, so a version mark appended with ";" still runs when a script leaves another
+// terminator in force (the engine accepts the ";" at its end). The tool's commands that only show,
+// set display or session options, or leave (SET SQL DIALECT, SET NAMES, SET AUTODDL, SHOW, OUTPUT,
+// EXIT, QUIT ...) are echoed and skipped; the connection's dialect 1 and the runner's own rules
+// stay in force. INPUT, SHELL, CONNECT, CREATE/DROP DATABASE fail as a statement would. PAUSE
+// [text] is the one command that prompts (consoleInput); the engine's statements never do.
+// A DROP whose object does not exist (told by the engine's error codes) is no error.
 #pragma once
 
 #include <string>

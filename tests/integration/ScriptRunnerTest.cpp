@@ -1,0 +1,327 @@
+// The script runner on the embedded engine: each test creates its own database file.
+#include "db/ScriptRunner.h"
+#include "ScratchFolder.h"
+#include "db/DbError.h"
+#include "db/FirebirdConnection.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using db::ConsoleKind;
+using db::DbError;
+using db::FirebirdConnection;
+using db::ScriptRunner;
+
+namespace {
+
+db::ParamList localParams(const std::string& database) {
+    return {"Database=" + database, "DriverID=IB",  "User_Name=root",
+            "Password=847305",      "SQLDialect=1", "PageSize=4096"};
+}
+
+// Records what the runner reports, and on which thread.
+class Recorder : public db::ScriptRunnerEvents {
+  public:
+    void consoleOutput(const std::string& line, ConsoleKind kind) override {
+        noteThread();
+        console.push_back({line, kind});
+    }
+    std::string consoleInput(const std::string& prompt) override {
+        noteThread();
+        prompts.push_back(prompt);
+        return {};
+    }
+    void error(const std::string& message, const std::string& fullText) override {
+        noteThread();
+        errors.push_back({message, fullText});
+    }
+    void keepResponsive() override {
+        noteThread();
+        ++responsiveCalls;
+    }
+
+    std::vector<std::string> lines(ConsoleKind kind) const {
+        std::vector<std::string> result;
+        for (const auto& [line, lineKind] : console)
+            if (lineKind == kind)
+                result.push_back(line);
+        return result;
+    }
+
+    std::vector<std::pair<std::string, ConsoleKind>> console;
+    std::vector<std::string> prompts;
+    std::vector<std::pair<std::string, std::string>> errors;
+    int responsiveCalls = 0;
+    bool otherThread = false;
+
+  private:
+    void noteThread() {
+        if (std::this_thread::get_id() != caller_)
+            otherThread = true;
+    }
+    std::thread::id caller_ = std::this_thread::get_id();
+};
+
+class ScriptRunnerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        FirebirdConnection::createDatabase("", database, "root", "847305");
+        connection.open();
+    }
+
+    bool run(std::vector<std::string> lines) {
+        runner.script() = std::move(lines);
+        bool ok = runner.run(events);
+        EXPECT_FALSE(events.otherThread) << "an event came on the worker thread";
+        return ok;
+    }
+
+    // One column of a query, read on a second connection: what is committed.
+    std::vector<std::string> committed(const std::string& sql) {
+        FirebirdConnection other(localParams(database));
+        other.open();
+        db::ResultSet rows = other.query(sql);
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            values.push_back(rows.value(i, rows.columns().front()));
+        return values;
+    }
+
+    ScratchFolder folder;
+    std::string database = folder.file("DADOS.FDB");
+    FirebirdConnection connection{localParams(database)};
+    ScriptRunner runner{connection};
+    Recorder events;
+};
+
+TEST_F(ScriptRunnerTest, RunsProcedureAndTriggerBodiesUnderSetTerm) {
+    ASSERT_TRUE(run({
+        "CREATE TABLE T (A INTEGER, B VARCHAR(20));",
+        "CREATE GENERATOR G;",
+        "SET CMDSEP  ^ ;",
+        "CREATE PROCEDURE P (N INTEGER) AS",
+        "BEGIN",
+        "  /* a comment; with a terminator */",
+        "  INSERT INTO T (A, B) VALUES (:N, 'p;''q');",
+        "END^",
+        "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS",
+        "BEGIN",
+        "  IF (NEW.B IS NULL) THEN NEW.B = 'gatilho ' || GEN_ID(G, 1);",
+        "END^",
+        "SET CMDSEP  ; ^",
+        "SET TERM !! ;",
+        "EXECUTE PROCEDURE P 7!!",
+        "SET TERM ; !!",
+        "INSERT INTO T (A) VALUES (8);",
+    }));
+    EXPECT_EQ(runner.errorCount(), 0);
+    connection.commit();
+    EXPECT_EQ(committed("SELECT B FROM T ORDER BY A"),
+              (std::vector<std::string>{"p;'q", "gatilho 1"}));
+}
+
+TEST_F(ScriptRunnerTest, DefinitionsAreCommittedSoLaterStatementsCanUseThem) {
+    ASSERT_TRUE(run({
+        "CREATE TABLE CLIENTE (ID INTEGER);",
+        "INSERT INTO CLIENTE VALUES (1);",
+        "INSERT INTO CLIENTE VALUES (2);",
+        "ALTER TABLE CLIENTE ADD NOME VARCHAR(30);",
+        "UPDATE CLIENTE SET NOME = 'cliente ' || ID;",
+        "CREATE TABLE NOVA (X VARCHAR(10));",
+        "INSERT INTO NOVA VALUES ('nova');",
+    })) << (events.errors.empty() ? "" : events.errors.front().second);
+    // What ran before the last definition is committed with it; what follows waits for the
+    // caller's commit.
+    EXPECT_EQ(committed("SELECT NOME FROM CLIENTE ORDER BY ID"),
+              (std::vector<std::string>{"cliente 1", "cliente 2"}));
+    EXPECT_TRUE(committed("SELECT X FROM NOVA").empty());
+    connection.commit();
+    EXPECT_EQ(committed("SELECT X FROM NOVA"), (std::vector<std::string>{"nova"}));
+}
+
+TEST_F(ScriptRunnerTest, DropOfAMissingObjectIsNoError) {
+    ASSERT_TRUE(run({
+        "CREATE TABLE T (A INTEGER);",
+        "DROP TABLE NAO_HA;",
+        "DROP VIEW NAO_HA;",
+        "DROP PROCEDURE NAO_HA;",
+        "DROP TRIGGER NAO_HA;",
+        "DROP GENERATOR NAO_HA;",
+        "DROP SEQUENCE NAO_HA;",
+        "DROP INDEX NAO_HA;",
+        "DROP DOMAIN NAO_HA;",
+        "DROP EXCEPTION NAO_HA;",
+        "DROP EXTERNAL FUNCTION NAO_HA;",
+        "drop function NAO_HA;",
+        "DROP ROLE NAO_HA;",
+        "INSERT INTO T VALUES (1);",
+    })) << (events.errors.empty() ? "" : events.errors.front().second);
+    EXPECT_EQ(runner.errorCount(), 0);
+    connection.commit();
+    EXPECT_EQ(committed("SELECT A FROM T"), (std::vector<std::string>{"1"}));
+
+    // Other failures of a DROP, and a missing column of ALTER TABLE, remain errors.
+    for (const char* statement : {"DROP TABLE T;", "ALTER TABLE T DROP NAO_HA;"}) {
+        Recorder fresh;
+        runner.script() = {"CREATE VIEW V AS SELECT A FROM T;", statement};
+        if (std::string(statement).starts_with("ALTER"))
+            runner.script().erase(runner.script().begin());
+        EXPECT_FALSE(runner.run(fresh)) << statement;
+        EXPECT_EQ(runner.errorCount(), 1) << statement;
+    }
+}
+
+TEST_F(ScriptRunnerTest, StopsAtTheFirstFailingStatementWithTheEngineText) {
+    EXPECT_FALSE(run({
+        "CREATE TABLE T (A INTEGER);",
+        "INSERT INTO T VALUES (1);",
+        "INSERT INTO NAO_EXISTE",
+        "  VALUES (2);",
+        "INSERT INTO T VALUES (3);",
+        "CREATE TABLE DEPOIS (A INTEGER);",
+    }));
+    EXPECT_EQ(runner.errorCount(), 1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    const auto& [message, fullText] = events.errors.front();
+    EXPECT_EQ(message, "Dynamic SQL Error");
+    EXPECT_EQ(fullText, "Dynamic SQL Error\r\nSQL error code = -204\r\nTable unknown\r\n"
+                        "NAO_EXISTE\r\nAt line 1, column 13");
+    // Nothing after it ran; the last console line is the echo of the failing statement.
+    EXPECT_EQ(events.console.back(),
+              (std::pair<std::string, ConsoleKind>{"INSERT INTO NAO_EXISTE\n  VALUES (2)",
+                                                   ConsoleKind::Echo}));
+    // The work before the failure is still in the transaction, for the caller to commit.
+    connection.commit();
+    EXPECT_EQ(committed("SELECT A FROM T"), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(
+        committed("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DEPOIS'")
+            .empty());
+
+    // A next run starts counting again.
+    EXPECT_TRUE(run({"INSERT INTO T VALUES (4);"}));
+    EXPECT_EQ(runner.errorCount(), 0);
+}
+
+TEST_F(ScriptRunnerTest, AFailingDefinitionIsUndoneAloneAndTheWorkBeforeItKept) {
+    // The engine checks a new NOT NULL column against existing rows only at commit.
+    EXPECT_FALSE(run({
+        "CREATE TABLE T (A INTEGER);",
+        "INSERT INTO T VALUES (1);",
+        "ALTER TABLE T ADD B INTEGER NOT NULL;",
+    }));
+    EXPECT_EQ(runner.errorCount(), 1);
+    connection.commit();
+    EXPECT_EQ(committed("SELECT A FROM T"), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(committed("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+                          "WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'B'")
+                    .empty());
+}
+
+TEST_F(ScriptRunnerTest, EchoesFeedsBackAndKeepsClientCommandsFromTheEngine) {
+    const std::string longInsert =
+        "INSERT INTO T VALUES ('" + std::string(60, 'x') + "', \"texto\")";
+    ASSERT_TRUE(run({
+        "SET SQL DIALECT 3;", // the connection stays in dialect 1: "…" is a string below
+        "SET NAMES WIN1252;",
+        "SET AUTODDL OFF;",
+        "SET ECHO ON;",
+        "CREATE TABLE T (A VARCHAR(80), B VARCHAR(10));",
+        longInsert + ";",
+        "SELECT * FROM T;",
+        "PAUSE Confira;",
+        "COMMIT WORK;",
+        "SHOW TABLES;",
+    })) << (events.errors.empty() ? "" : events.errors.front().second);
+    EXPECT_EQ(events.lines(ConsoleKind::Echo),
+              (std::vector<std::string>{
+                  "SET SQL DIALECT 3", "SET NAMES WIN1252", "SET AUTODDL OFF", "SET ECHO ON",
+                  "CREATE TABLE T (A VARCHAR(80), B VARCHAR(10))", longInsert.substr(0, 50),
+                  "SELECT * FROM T", "PAUSE Confira", "COMMIT WORK", "SHOW TABLES"}));
+    // Each echo is followed by the statement's feedback.
+    ASSERT_EQ(events.console.size(), 20u);
+    for (std::size_t i = 0; i < events.console.size(); ++i)
+        EXPECT_EQ(events.console[i].second, i % 2 ? ConsoleKind::Feedback : ConsoleKind::Echo) << i;
+    EXPECT_EQ(events.console[11].first, "1 row affected");
+    EXPECT_EQ(events.console[13].first, "1 row read");
+    EXPECT_EQ(events.prompts, (std::vector<std::string>{"Confira"}));
+    EXPECT_FALSE(connection.inTransaction()); // COMMIT WORK ended it
+    EXPECT_EQ(committed("SELECT B FROM T"), (std::vector<std::string>{"texto"}));
+}
+
+TEST_F(ScriptRunnerTest, RefusesCommandsItCannotHonour) {
+    EXPECT_FALSE(
+        run({"CREATE TABLE T (A INTEGER);", "INPUT outro.sql;", "INSERT INTO T VALUES (1);"}));
+    EXPECT_EQ(runner.errorCount(), 1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors.front().first,
+              "INPUT is not supported: a script must hold all of its statements");
+    connection.commit();
+    EXPECT_TRUE(committed("SELECT A FROM T").empty());
+}
+
+TEST_F(ScriptRunnerTest, KeepsTheCallerResponsiveWhileAStatementRuns) {
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run({
+        "SET TERM ^ ;",
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000000) DO I = I + 1; END^",
+    }));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    // About one call every 40 ms while the statement runs.
+    EXPECT_GE(events.responsiveCalls, int(elapsed / std::chrono::milliseconds(40)) / 2)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    EXPECT_GE(events.responsiveCalls, 2);
+}
+
+TEST_F(ScriptRunnerTest, AConnectionThatIsNotOpenIsRaisedNotReported) {
+    connection.close();
+    runner.script() = {"CREATE TABLE T (A INTEGER);"};
+    EXPECT_THROW(runner.run(events), DbError);
+    EXPECT_TRUE(events.errors.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Ends the runner's attachment from a second connection while a statement of the script runs.
+class AttachmentKiller : public Recorder {
+  public:
+    AttachmentKiller(const std::string& database, std::string victim)
+        : other_(localParams(database)), victim_(std::move(victim)) {}
+    void keepResponsive() override {
+        Recorder::keepResponsive();
+        if (done_)
+            return;
+        done_ = true;
+        other_.open();
+        other_.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + victim_);
+        other_.commit();
+    }
+
+  private:
+    FirebirdConnection other_;
+    std::string victim_;
+    bool done_ = false;
+};
+
+TEST_F(ScriptRunnerTest, ALostConnectionIsRaisedNotReported) {
+    std::string id =
+        connection.query("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE").value(0, "ID");
+    connection.commit();
+    AttachmentKiller killer(database, id);
+    runner.script() = {
+        "SET TERM ^ ;",
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 30000000) DO I = I + 1; END^",
+        "SELECT 1 FROM RDB$DATABASE^",
+    };
+    try {
+        runner.run(killer);
+        ADD_FAILURE() << "the run ended normally";
+    } catch (const DbError& error) {
+        EXPECT_NE(std::string(error.what()).find("shutdown"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(killer.errors.empty());
+}
+
+} // namespace
