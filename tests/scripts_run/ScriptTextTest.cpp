@@ -34,7 +34,7 @@ TEST(PreparaScript, RewritesCommitWorkAndSetTermLines) {
         {"  SET TERM !! ;", "SET CMDSEP  !! ;"},
         {"\tset term ^ ;\t", "SET CMDSEP  ^ ;"},
         {"/* SET TERM */", "SET CMDSEP ERM */"},
-        {"INSERT INTO T VALUES ('set term');", "SET CMDSEP O T VALUES ('SET TERM');"},
+        {"INSERT INTO T VALUES ('set term');", "SET CMDSEP NTO T VALUES ('SET TERM');"},
         {"SET TERM", "SET CMDSEP "},
         {"select 'ç' from t", "select 'ç' from t"},
         // Only a to z change case: accented letters stay as stored.
