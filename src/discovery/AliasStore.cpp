@@ -41,6 +41,12 @@ class SectionCollector {
 
     // False once the wanted section is complete and the rest of the file does not matter.
     bool take(std::string_view line) {
+        if (first_) {
+            first_ = false;
+            // A byte-order mark that editors put before the first line.
+            if (line.substr(0, 3) == "\xEF\xBB\xBF")
+                line.remove_prefix(3);
+        }
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         const std::string_view content = trimBlanks(line);
@@ -48,14 +54,21 @@ class SectionCollector {
             return true;
         if (content.front() == '[')
             return header(content);
-        if (state_ == State::Wanted && line.find('=') != std::string_view::npos)
-            lines_.emplace_back(line);
+        const auto equals = content.find('=');
+        if (state_ == State::Wanted && equals != std::string_view::npos) {
+            // Handed out as NAME=value, whatever blanks the hand that wrote it put around them.
+            std::string plain(trimBlanks(content.substr(0, equals)));
+            plain += '=';
+            plain += trimBlanks(content.substr(equals + 1));
+            lines_.push_back(std::move(plain));
+        }
         return true;
     }
 
     // A line over the length cap: skipped, but when it is a header it still ends the section
     // above it, so the lines after it cannot join that alias.
     bool takeOverlong(std::string_view start) {
+        first_ = false;
         const std::string_view content = trimBlanks(start);
         if (!content.empty() && content.front() == '[')
             return header(std::string_view()); // names no alias
@@ -87,6 +100,7 @@ class SectionCollector {
     }
 
     std::string_view alias_;
+    bool first_ = true;
     State state_ = State::Outside;
     bool found_ = false;
     std::vector<std::string> lines_;

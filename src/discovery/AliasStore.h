@@ -8,7 +8,9 @@
 //   SERVER NAME=C:\DADOS\BASE.GDB
 //   USER NAME=SYSDBA
 //
-// A section holds the NAME=value lines that follow its "[name]" line, in file order. Blank lines
+// A section holds the NAME=value lines that follow its "[name]" line, in file order, handed out
+// as NAME=value with the blanks around the name and the value removed (lines may be indented and
+// have blanks around "="). A UTF-8 byte-order mark before the first line is skipped. Blank lines
 // and lines starting with ';' are ignored. Broken lines are skipped: a line without '=' inside a
 // section, lines before the first section, and every line after a header that lacks its closing
 // ']' (or names nothing) up to the next good header, so they never join the alias above them.

@@ -2,11 +2,28 @@
 
 #include "discovery/ConfigReadError.h"
 
+#include <cerrno>
 #include <fstream>
+#include <string>
 
 namespace discovery {
 
 namespace {
+
+// Why the system refused to read, in the user's words (the library's own text is English).
+std::string motivoDeLeitura(int code) {
+    switch (code) {
+    case EISDIR:
+        return "é uma pasta, não um arquivo";
+    case EACCES:
+    case EPERM:
+        return "acesso negado";
+    case EIO:
+        return "erro de entrada e saída do disco";
+    default:
+        return "erro de leitura (código " + std::to_string(code) + ")";
+    }
+}
 
 // Reads one line into `text`; false when the file had already ended.
 bool readLine(std::istream& in, std::string& text) {
@@ -38,12 +55,14 @@ TextFileLines TextFileLines::read(const std::string& path, std::size_t maxLines)
 
     TextFileLines result;
     std::string text;
+    errno = 0;
     try {
         while (result.lines_.size() < maxLines && readLine(in, text))
             result.lines_.push_back(text);
-    } catch (const std::exception& e) {
-        // The stream buffer reports a failed system read (a folder of that name, say) by throwing.
-        throw ConfigReadError(path, e.what());
+    } catch (const std::exception&) {
+        // The stream buffer reports a failed system read (a folder of that name, say) by throwing;
+        // errno still tells why.
+        throw ConfigReadError(path, motivoDeLeitura(errno));
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/FileTimes.h"
 
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 
@@ -16,10 +17,14 @@ bool isSubfolderEntry(const std::string& name) {
 }
 
 // The four characters of `raw` that stand before the name where a Unix line shows its year.
+// Linear in the line and the name, however long a broken server makes them.
 std::string yearField(const std::string& name, const std::string& raw) {
+    std::bitset<256> inName;
+    for (char c : name)
+        inName.set(static_cast<unsigned char>(c));
     std::size_t p = 0; // counted from 1; 0 = no character of the name in the line
     for (std::size_t i = raw.size(); i > 0; --i) {
-        if (name.find(raw[i - 1]) != std::string::npos) {
+        if (inName.test(static_cast<unsigned char>(raw[i - 1]))) {
             p = i;
             break;
         }
@@ -42,7 +47,14 @@ std::string SO_DIGITOS(const std::string& text) {
 double correctedRemoteTime(const std::string& name, const ListingEntry& entry, int shiftIndicator) {
     double remote = entry.modified;
     if (entry.style == ListingStyle::Unix) {
-        const std::string y = yearField(name, entry.raw);
+        // A link's line ends with its target, which is not where the entry's year stands.
+        std::string line = entry.raw;
+        if (!line.empty() && line[0] == 'l') {
+            const auto arrow = line.find(" -> ");
+            if (arrow != std::string::npos)
+                line.resize(arrow);
+        }
+        const std::string y = yearField(name, line);
         const util::DateTimeParts parts = util::decodeDateTime(remote);
         if (y.size() == 4 && SO_DIGITOS(y) == y && std::stoi(y) != parts.year) {
             // 29 February of a year that has none stays as listed.

@@ -7,8 +7,11 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace net {
 
@@ -19,6 +22,7 @@ struct BodySink {
     std::string* text = nullptr;
     FtpTempFile* file = nullptr;
     std::int64_t bytes = 0;
+    bool overflow = false; // the text grew past kMaxListingBytes
 };
 
 std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -28,10 +32,38 @@ std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user
         return bytes;
     if (sink->file && !sink->file->write(data, bytes))
         return 0; // curl stops with a write error
-    if (sink->text)
+    if (sink->text) {
+        if (sink->text->size() + bytes > kMaxListingBytes) {
+            sink->overflow = true;
+            return 0;
+        }
         sink->text->append(data, bytes);
+    }
     sink->bytes += static_cast<std::int64_t>(bytes);
     return bytes;
+}
+
+// The server's replies as they arrive; the last complete one is kept for messages.
+std::size_t takeReply(char* data, std::size_t size, std::size_t count, void* user) {
+    const std::size_t bytes = size * count;
+    auto* reply = static_cast<std::string*>(user);
+    std::string line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (!line.empty())
+        *reply = line.substr(0, 512);
+    return bytes;
+}
+
+bool isTimeOut(CURLcode code) {
+    return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_FTP_ACCEPT_TIMEOUT;
+}
+
+// Failures after which curl does not keep the control connection, though it may still show its
+// socket at this point.
+bool dropsConnection(CURLcode code) {
+    return isTimeOut(code) || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR ||
+           code == CURLE_GOT_NOTHING || code == CURLE_PARTIAL_FILE || code == CURLE_COULDNT_CONNECT;
 }
 
 void emitStatus(const FtpEvents& events, FtpStatus status, const std::string& text) {
@@ -48,12 +80,41 @@ struct FtpClient::Impl {
     char errbuf[CURL_ERROR_SIZE] = {};
     std::vector<std::string> folders;
     bool connected = false;
+    // Set by a time-out: the server is taken as gone until the next Connect.
+    bool lost = false;
+    std::string lostText;
+    std::string lastReply;
     bool binary = true;
     // The size just asked for, so that fetching the same file does not ask the server again.
     std::string sizedUrl;
     std::int64_t sizedLength = -1;
 
     ~Impl() { close(); }
+
+    // Closes the session as close() does, but with a short limit on the answer to QUIT and with
+    // the wait on another thread, so that `idle` keeps the window painting meanwhile.
+    void closeGently(const FtpEvents& events) {
+        if (!easy || !multi) {
+            close();
+            return;
+        }
+        curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                         static_cast<long>(kQuitWaitSeconds));
+        // The handle that closes cached connections takes its limits from the last one added.
+        if (curl_multi_add_handle(multi, easy) == CURLM_OK)
+            curl_multi_remove_handle(multi, easy);
+        std::atomic<bool> done{false};
+        std::thread closer([this, &done] {
+            close();
+            done = true;
+        });
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (events.idle && !done)
+                events.idle();
+        }
+        closer.join();
+    }
 
     void close() {
         if (easy) {
@@ -95,6 +156,8 @@ struct FtpClient::Impl {
         curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 0L);
         curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 0L);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, takeBody);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, takeReply);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &lastReply);
         const long limit = client.NoDataTimeoutSeconds;
         if (limit > 0) {
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limit);
@@ -106,8 +169,26 @@ struct FtpClient::Impl {
         }
     }
 
+    // The library's reason, followed by the server's own reply when it does not already say it.
     std::string failureText(CURLcode code) const {
-        return errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+        std::string text =
+            errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+        const bool refusal = !lastReply.empty() && (lastReply[0] == '4' || lastReply[0] == '5');
+        if (!isTimeOut(code) && refusal && text.find(lastReply) == std::string::npos)
+            text += " (" + lastReply + ")";
+        return text;
+    }
+
+    // FtpConnectionLost once the connection has timed out, FtpError otherwise.
+    [[noreturn]] void fail(const std::string& text) const {
+        if (lost)
+            throw FtpConnectionLost(text);
+        throw FtpError(text);
+    }
+
+    void requireAlive() const {
+        if (lost)
+            throw FtpConnectionLost(lostText);
     }
 
     // Runs one request to its end in slices of at most 100 ms, letting `idle` run between them.
@@ -115,6 +196,7 @@ struct FtpClient::Impl {
     CURLcode perform(const FtpEvents& events, const std::string& url, bool noBody, BodySink* sink,
                      bool reportWork) {
         errbuf[0] = '\0';
+        lastReply.clear();
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOBODY, noBody ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, binary ? 0L : 1L);
@@ -162,7 +244,12 @@ struct FtpClient::Impl {
         curl_socket_t socket = CURL_SOCKET_BAD;
         if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
             socket = CURL_SOCKET_BAD;
-        connected = socket != CURL_SOCKET_BAD;
+        connected = socket != CURL_SOCKET_BAD && !dropsConnection(result);
+        if (isTimeOut(result)) {
+            lost = true;
+            connected = false;
+            lostText = "Connection to the FTP server lost: " + failureText(result);
+        }
         return result;
     }
 
@@ -187,6 +274,8 @@ void FtpClient::Connect() {
     ensureCurlGlobalInit();
     impl_->close();
     impl_->folders.clear();
+    impl_->lost = false;
+    impl_->lostText.clear();
     emitStatus(events, FtpStatus::Resolving, "Resolving hostname " + Host + ".");
     emitStatus(events, FtpStatus::Connecting, "Connecting to " + Host + ".");
     impl_->open(*this);
@@ -211,6 +300,7 @@ void FtpClient::ChangeDir(const std::string& name) {
         return;
     }
     impl_->requireSession();
+    impl_->requireAlive();
     if (name.empty())
         throw FtpError("No folder name given.");
     auto folders = impl_->folders;
@@ -219,12 +309,13 @@ void FtpClient::ChangeDir(const std::string& name) {
     const CURLcode result =
         impl_->perform(events, ftpUrl(Host, Port, folders), true, nullptr, false);
     if (result != CURLE_OK)
-        throw FtpError(impl_->failureText(result));
+        impl_->fail(printableName(name) + ": " + impl_->failureText(result));
     impl_->folders = std::move(folders);
 }
 
 void FtpClient::ChangeDirUp() {
     impl_->requireSession();
+    impl_->requireAlive();
     auto& folders = impl_->folders;
     if (!folders.empty() && folders.back() != "..") {
         folders.pop_back();
@@ -235,12 +326,13 @@ void FtpClient::ChangeDirUp() {
     above.push_back("..");
     const CURLcode result = impl_->perform(events, ftpUrl(Host, Port, above), true, nullptr, false);
     if (result != CURLE_OK)
-        throw FtpError(impl_->failureText(result));
+        impl_->fail(impl_->failureText(result));
     folders = std::move(above);
 }
 
 std::vector<std::string> FtpClient::List() {
     impl_->requireSession();
+    impl_->requireAlive();
     std::string text;
     BodySink sink;
     sink.text = &text;
@@ -253,16 +345,19 @@ std::vector<std::string> FtpClient::List() {
     if (events.workEnd)
         events.workEnd(WorkMode::Read);
     if (result != CURLE_OK) {
-        const std::string error = impl_->failureText(result);
+        const std::string error =
+            sink.overflow
+                ? "Listing larger than " + std::to_string(kMaxListingBytes >> 20) + " MiB refused."
+                : impl_->failureText(result);
         emitStatus(events, FtpStatus::Aborted, error);
-        throw FtpError(error);
+        impl_->fail(error);
     }
     emitStatus(events, FtpStatus::Ready, "Ready.");
     return splitListingLines(text);
 }
 
 std::int64_t FtpClient::Size(const std::string& name) {
-    if (!impl_->easy || name.empty())
+    if (!impl_->easy || impl_->lost || !safeRemoteName(name))
         return -1;
     const std::string url = ftpUrl(Host, Port, impl_->folders, name);
     const CURLcode result = impl_->perform(events, url, true, nullptr, false);
@@ -274,22 +369,22 @@ std::int64_t FtpClient::Size(const std::string& name) {
 
 void FtpClient::Get(const std::string& remoteName, const std::string& localPath) {
     impl_->requireSession();
-    if (remoteName.empty())
-        throw FtpError("No remote file name given.");
+    impl_->requireAlive();
+    if (!safeRemoteName(remoteName))
+        throw FtpError("Unsafe remote name refused: " + printableName(remoteName));
+    const std::string url = ftpUrl(Host, Port, impl_->folders, remoteName);
     FtpTempFile temp{std::filesystem::path(localPath)};
     BodySink sink;
     sink.file = &temp;
     if (events.workBegin)
         events.workBegin();
     emitStatus(events, FtpStatus::Transferring, "Transferring.");
-    const std::string url = ftpUrl(Host, Port, impl_->folders, remoteName);
-    // With the size already known curl need not send SIZE again; the byte count is checked
-    // against it below all the same.
+    // RETR at once: curl would otherwise ask SIZE first and give up when the server refuses it.
+    // The byte count is checked against the size the run asked for, when the server gave one.
     const bool sized = url == impl_->sizedUrl && impl_->sizedLength >= 0;
-    curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, sized ? 1L : 0L);
+    curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     const CURLcode result = impl_->perform(events, url, false, &sink, true);
-    curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, 0L);
-    const std::int64_t expected = sized ? impl_->sizedLength : impl_->contentLength();
+    const std::int64_t expected = sized ? impl_->sizedLength : -1;
     impl_->sizedUrl.clear();
     if (events.workEnd)
         events.workEnd(WorkMode::Read);
@@ -298,7 +393,7 @@ void FtpClient::Get(const std::string& remoteName, const std::string& localPath)
     if (result != CURLE_OK) {
         error = result == CURLE_WRITE_ERROR && !temp.writeError().empty()
                     ? temp.writeError()
-                    : impl_->failureText(result);
+                    : printableName(remoteName) + ": " + impl_->failureText(result);
     } else if (expected >= 0 && expected != temp.bytesWritten()) {
         error = "Transfer of " + remoteName +
                 " incomplete: " + std::to_string(temp.bytesWritten()) + " of " +
@@ -313,7 +408,7 @@ void FtpClient::Get(const std::string& remoteName, const std::string& localPath)
     }
     if (!error.empty()) {
         emitStatus(events, FtpStatus::Aborted, error);
-        throw FtpError(error);
+        impl_->fail(error);
     }
     emitStatus(events, FtpStatus::Ready, "Ready.");
 }
@@ -322,13 +417,17 @@ bool FtpClient::Connected() const {
     return impl_->connected;
 }
 
+bool FtpClient::Lost() const {
+    return impl_->lost;
+}
+
 void FtpClient::Disconnect() {
     if (!impl_->easy) {
         impl_->close();
         return;
     }
     emitStatus(events, FtpStatus::Disconnecting, "Disconnecting.");
-    impl_->close();
+    impl_->closeGently(events);
     impl_->folders.clear();
     emitStatus(events, FtpStatus::Disconnected, "Disconnected.");
 }

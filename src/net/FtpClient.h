@@ -2,6 +2,7 @@
 // between calls. Every wait is cut in slices so that `idle` can let the window paint.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,13 @@ namespace net {
 class FtpError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// The connection timed out: the server is taken as gone for the rest of the session, so later
+// calls fail at once instead of waiting on it again.
+class FtpConnectionLost : public FtpError {
+  public:
+    using FtpError::FtpError;
 };
 
 // Connection states in the order the progress display expects them.
@@ -29,6 +37,11 @@ enum class FtpStatus {
     Aborted = 8
 };
 enum class WorkMode { Read, Write };
+
+// A LIST reply longer than this fails as a broken transfer instead of filling memory.
+inline constexpr std::size_t kMaxListingBytes = std::size_t{64} << 20;
+// How long Disconnect waits for the server's answer to QUIT.
+inline constexpr int kQuitWaitSeconds = 3;
 
 struct FtpEvents {
     std::function<void(FtpStatus, const std::string& text)> status;
@@ -69,7 +82,10 @@ class FtpClient {
     // local file is then left as it was.
     void Get(const std::string& remoteName, const std::string& localPath);
     bool Connected() const;
-    // Sends QUIT and closes the connection; harmless when not connected.
+    // True from a time-out until the next Connect: every call then fails at once.
+    bool Lost() const;
+    // Sends QUIT and closes the connection, waiting at most kQuitWaitSeconds for the answer with
+    // `idle` called meanwhile; harmless when not connected.
     void Disconnect();
 
   private:

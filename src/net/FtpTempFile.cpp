@@ -1,15 +1,11 @@
 #include "net/FtpTempFile.h"
 
 #include "net/FtpClient.h"
+#include "net/FtpUrl.h"
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace net {
 
@@ -17,14 +13,6 @@ namespace {
 
 std::string pathText(const std::filesystem::path& path) {
     return path.string();
-}
-
-long processId() {
-#ifdef _WIN32
-    return static_cast<long>(_getpid());
-#else
-    return static_cast<long>(getpid());
-#endif
 }
 
 std::FILE* openForWriting(const std::filesystem::path& path) {
@@ -37,9 +25,34 @@ std::FILE* openForWriting(const std::filesystem::path& path) {
 
 } // namespace
 
+bool isTemporaryName(const std::string& fileName) {
+    // Letter case does not tell names apart on every file system.
+    std::string name = fileName;
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    const std::string suffix = kTempSuffix;
+    const auto at = name.rfind(suffix);
+    if (at == std::string::npos || at == 0)
+        return false;
+    // Earlier versions added "-<process id>".
+    std::size_t rest = at + suffix.size();
+    if (rest < name.size() && name[rest] == '-' && rest + 1 < name.size()) {
+        ++rest;
+        while (rest < name.size() && name[rest] >= '0' && name[rest] <= '9')
+            ++rest;
+    }
+    return rest == name.size();
+}
+
 FtpTempFile::FtpTempFile(const std::filesystem::path& target) : target_(target) {
+    // The OS would take the path only up to a NUL, which may name another file.
+    if (target.native().find(std::filesystem::path::value_type{}) !=
+        std::filesystem::path::string_type::npos)
+        throw FtpError("Invalid local file name: " + printableName(target.string()));
     const auto folder = target.parent_path();
-    const std::string name = target.filename().string() + ".dau-tmp-" + std::to_string(processId());
+    // One name per target: a run that was killed leaves it, the next fetch reuses it.
+    const std::string name = target.filename().string() + kTempSuffix;
     temp_ = folder.empty() ? std::filesystem::path(name) : folder / name;
     file_ = openForWriting(temp_);
     if (!file_)

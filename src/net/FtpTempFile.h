@@ -9,6 +9,13 @@
 
 namespace net {
 
+// The temporary file of a target is the target's name followed by this; the update run never
+// fetches a name that ends so.
+inline constexpr const char* kTempSuffix = ".dau-tmp";
+
+// A temporary file of a fetch: "<name>.dau-tmp", or "<name>.dau-tmp-<digits>" of earlier versions.
+bool isTemporaryName(const std::string& name);
+
 class FtpTempFile {
   public:
     // Creates the temporary file; FtpError when it cannot be created.

@@ -24,6 +24,13 @@ std::optional<std::string> acceptedServiceAnswer(const net::HttpResponse& respon
     if (value.size() < 4) {
         return std::nullopt;
     }
+    // A line break inside would be read back from the day cache as another line; no address
+    // holds a control character.
+    for (const char c : value) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            return std::nullopt;
+        }
+    }
     return value;
 }
 

@@ -15,7 +15,8 @@ namespace scripts {
 std::string resolutionRequestUrl(const std::string& host, int port);
 
 // The address in a service answer: accepted only for status 200 and a body holding ":"; the text
-// after the first ":", blanks and control characters around it removed, of 4 characters or more.
+// after the first ":", blanks and control characters around it removed, of 4 characters or more,
+// and no control character (below 0x20) left inside.
 std::optional<std::string> acceptedServiceAnswer(const net::HttpResponse& response);
 
 // Day from which the second fallback address applies: 12 April 2016.

@@ -1,75 +1,119 @@
 #include "scripts/ShortDate.h"
 
-#include "util/LineText.h"
+#include "scripts/DatePattern.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <optional>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <langinfo.h>
+#include <locale.h>
+#endif
 
 namespace scripts {
 
 namespace {
 
-bool leapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+const char* const brazilianShortDate = "dd/MM/yyyy";
+const char* const brazilianLongTime = "HH:mm:ss";
+
+struct Patterns {
+    std::string shortDate;
+    std::string longTime;
+};
+
+#ifdef _WIN32
+std::string localeInfo(LCTYPE type, const char* fallback) {
+    wchar_t text[128] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, text, 128) <= 0)
+        return fallback;
+    std::string narrow;
+    for (const wchar_t* c = text; *c; ++c)
+        narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+    return narrow;
 }
 
-int daysInMonth(int year, int month) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leapYear(year) ? 29 : days[month - 1];
+Patterns systemPatterns() {
+    return {localeInfo(LOCALE_SSHORTDATE, brazilianShortDate),
+            localeInfo(LOCALE_STIMEFORMAT, brazilianLongTime)};
 }
-
-// Reads the decimal digits of `text` from `pos` up to the next '/' or the end; false when there
-// are none, too many, or something else is there.
-bool readNumber(const std::string& text, std::size_t& pos, std::size_t maxDigits, int& value,
-                std::size_t& digits) {
-    value = 0;
-    digits = 0;
-    while (pos < text.size() && text[pos] != '/') {
-        const char c = text[pos];
-        if (c < '0' || c > '9' || digits == maxDigits) {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-        ++digits;
-        ++pos;
+#else
+// The LC_TIME locale as the environment names it (LC_ALL, then LC_TIME, then LANG).
+std::string timeLocaleName() {
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return value;
     }
-    return digits > 0;
+    return "C";
+}
+
+bool isUnsetLocale(const std::string& name) {
+    return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
+}
+
+Patterns systemPatterns() {
+    const std::string name = timeLocaleName();
+    if (isUnsetLocale(name))
+        return {brazilianShortDate, brazilianLongTime};
+    locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), static_cast<locale_t>(nullptr));
+    if (!locale)
+        return {brazilianShortDate, brazilianLongTime};
+    Patterns patterns{patternFromStrftime(nl_langinfo_l(D_FMT, locale)),
+                      patternFromStrftime(nl_langinfo_l(T_FMT, locale))};
+    freelocale(locale);
+    if (patterns.shortDate.empty())
+        patterns.shortDate = brazilianShortDate;
+    if (patterns.longTime.empty())
+        patterns.longTime = brazilianLongTime;
+    return patterns;
+}
+#endif
+
+std::mutex patternsLock;
+std::optional<Patterns> pinned;
+
+const Patterns& currentPatterns() {
+    static const Patterns system = systemPatterns();
+    return pinned ? *pinned : system;
+}
+
+Patterns patterns() {
+    std::lock_guard<std::mutex> guard(patternsLock);
+    return currentPatterns();
 }
 
 } // namespace
 
+std::string shortDatePattern() {
+    return patterns().shortDate;
+}
+
+std::string longTimePattern() {
+    return patterns().longTime;
+}
+
+void pinDatePatterns(const std::string& shortDate, const std::string& longTime) {
+    std::lock_guard<std::mutex> guard(patternsLock);
+    if (shortDate.empty() && longTime.empty())
+        pinned.reset();
+    else
+        pinned = Patterns{shortDate, longTime};
+}
+
 std::string formatShortDate(const CalendarDate& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.day % 100, date.month % 100,
-                  date.year % 10000);
-    return text;
+    return formatDateByPattern(date, shortDatePattern());
 }
 
 std::optional<CalendarDate> parseShortDate(const std::string& text) {
-    const std::string trimmed = util::trimText(text);
-    std::size_t pos = 0;
-    std::size_t digits = 0;
-    CalendarDate date;
-    if (!readNumber(trimmed, pos, 2, date.day, digits) || pos >= trimmed.size()) {
-        return std::nullopt;
-    }
-    ++pos;
-    if (!readNumber(trimmed, pos, 2, date.month, digits) || pos >= trimmed.size()) {
-        return std::nullopt;
-    }
-    ++pos;
-    if (!readNumber(trimmed, pos, 4, date.year, digits) || pos != trimmed.size() ||
-        (digits != 2 && digits != 4)) {
-        return std::nullopt;
-    }
-    if (digits == 2) {
-        date.year += 2000;
-    }
-    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
-        date.day > daysInMonth(date.year, date.month)) {
-        return std::nullopt;
-    }
-    return date;
+    return parseDateByPattern(text, shortDatePattern());
+}
+
+std::string formatLongTimeOfDay(int hour, int minute, int second) {
+    return formatTimeByPattern(hour, minute, second, longTimePattern());
 }
 
 CalendarDate localToday() {

@@ -1,5 +1,6 @@
 // The script update as the window runs it: the window gives the run its progress bar, its
 // message boxes and the main window's database list; the rules live in ScriptUpdate.
+#include "scripts/FixedWait.h"
 #include "scripts/ScriptUpdateHost.h"
 #include "scripts/texts.h"
 #include "scripts/uAguarde.h"
@@ -8,9 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QProgressBar>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -101,7 +100,7 @@ void Taguarde::scriptErrorNotice(const std::string& reportName, const std::strin
 }
 
 void Taguarde::wait(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    scripts::espera(milliseconds);
 }
 
 void Taguarde::endProgram(int code) {

@@ -8,6 +8,8 @@
 #include "ftpupdate/ListingParser.h"
 #include "ftpupdate/PathWords.h"
 #include "ftpupdate/RemoteFileComparison.h"
+#include "net/FtpTempFile.h"
+#include "net/FtpUrl.h"
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
 #include "scripts/DeploymentConstants.h"
@@ -64,22 +66,42 @@ std::string junta(const std::string& folder, const std::string& name) {
     return folder + platform::separator() + name;
 }
 
-// A name that would land outside the folder being updated, or name no file in it at all.
+// A name that would land outside the folder being updated, name no file in it at all, could be
+// cut or continued on its way to the server or the file system (NUL, line breaks and every other
+// control character), or is the name of a fetch's temporary file.
 bool nomeInseguro(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") {
-        return true;
-    }
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+    if (!net::safeRemoteName(name) || net::isTemporaryName(name)) {
         return true;
     }
     // "C:name" is relative to another drive's current folder.
     return name.size() >= 2 && name[1] == ':';
 }
 
+// The connection to the server timed out: the rest of the run cannot be fetched.
+class ConexaoPerdida : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 struct Execucao {
     bool falhou = false;
     double remoteTime = 0;
 };
+
+// Fetches of a killed run leave their temporary files; no later run keeps them.
+void removeTemporarios() {
+    std::error_code erro;
+    std::vector<std::filesystem::path> sobras;
+    for (std::filesystem::directory_iterator it(".", erro);
+         !erro && it != std::filesystem::directory_iterator(); it.increment(erro)) {
+        if (net::isTemporaryName(it->path().filename().string()) && it->is_regular_file(erro)) {
+            sobras.push_back(it->path());
+        }
+    }
+    for (const auto& sobra : sobras) {
+        std::filesystem::remove(sobra, erro);
+    }
+}
 
 // One remote folder: its listing and where each entry's node sits in the tree (-1: no node).
 struct Pasta {
@@ -125,6 +147,7 @@ bool ehSubpasta(const std::string& name) {
 
 void passaListagem(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
                    QTreeWidget* arvore) {
+    removeTemporarios();
     pasta.local = ftpupdate::LocalFolderIndex(".");
     int no = 0;
     for (int t = 0; t < static_cast<int>(pasta.listagem.size()); ++t) {
@@ -153,6 +176,20 @@ void passaListagem(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
 void guardaTamanho(Tfrmdaltraupdate& janela, const std::string& name) {
     // A missing size (-1) reads as 4294967295.
     janela.BytesToTransfer = static_cast<std::uint32_t>(janela.ftpupdate.Size(name));
+    if (janela.ftpupdate.Lost()) {
+        throw ConexaoPerdida(name);
+    }
+}
+
+// Every node of the folder from `de` on turns red: their files were not fetched.
+void marcaRestantes(const Tfrmdaltraupdate& janela, const Pasta& pasta, QTreeWidget* arvore,
+                    std::size_t de) {
+    for (std::size_t i = de; i < pasta.noDoIndice.size(); ++i) {
+        if (pasta.noDoIndice[i] >= 0) {
+            marcaNo(janela, arvore, pasta.noDoIndice[i], imageDesatualizado);
+        }
+    }
+    repinta(arvore);
 }
 
 void falhaArquivo(Tfrmdaltraupdate& janela, Execucao& execucao, QTreeWidget* arvore, int no,
@@ -178,6 +215,7 @@ void passaDownload(Tfrmdaltraupdate& janela, Execucao& execucao, const Pasta& pa
     if (pasta.primeiro < 0) {
         return; // nothing but "." and ".."
     }
+    QStringList recusados;
     for (int t = pasta.primeiro; t < static_cast<int>(pasta.listagem.size()); ++t) {
         const std::size_t i = static_cast<std::size_t>(t);
         const int no = pasta.noDoIndice[i];
@@ -186,26 +224,39 @@ void passaDownload(Tfrmdaltraupdate& janela, Execucao& execucao, const Pasta& pa
         }
         const std::string name = nomePelaLinha ? ftpupdate::ULTIMA_PALAVRA(pasta.listagem[i].raw)
                                                : pasta.listagem[i].name;
-        janela.Label3->setText(local8(name));
-        guardaTamanho(janela, name);
+        janela.Label3->setText(local8(net::printableName(name)));
+        // Refused before any command names it. The server's junk is not the installation's
+        // failure: it does not hold back the script update.
         if (!ehSubpasta(name) && nomeInseguro(name)) {
-            falhaArquivo(janela, execucao, arvore, no,
-                         utf8(shell::texts::nomeInvalido) + local8(name));
-            continue;
-        }
-        if (!ftpupdate::ARQUIVO_DESATUALIZADO(name, t, pasta.primeiro, execucao.remoteTime,
-                                              pasta.listagem, pasta.local)) {
+            marcaNo(janela, arvore, no, imageDesatualizado);
+            recusados << local8(net::printableName(name));
             continue;
         }
         try {
+            guardaTamanho(janela, name);
+            if (!ftpupdate::ARQUIVO_DESATUALIZADO(name, t, pasta.primeiro, execucao.remoteTime,
+                                                  pasta.listagem, pasta.local)) {
+                continue;
+            }
             marcaNo(janela, arvore, no, imageBaixando);
             repinta(arvore);
             baixa(janela, name, execucao.remoteTime);
             marcaNo(janela, arvore, no, imageAtualizado);
             repinta(arvore);
+        } catch (const ConexaoPerdida&) {
+            marcaRestantes(janela, pasta, arvore, i);
+            throw;
+        } catch (const net::FtpConnectionLost&) {
+            marcaRestantes(janela, pasta, arvore, i);
+            throw;
         } catch (const std::exception& erro) {
             falhaArquivo(janela, execucao, arvore, no, local8(erro.what()));
         }
+    }
+    if (!recusados.isEmpty()) {
+        repinta(arvore);
+        shell::showInformation(utf8(shell::texts::nomeInvalido) +
+                               recusados.join(QStringLiteral(", ")));
     }
 }
 
@@ -246,12 +297,15 @@ void atualizaLancador(Tfrmdaltraupdate& janela, Execucao& execucao, int primeiro
     bool temPasta = true;
     try {
         janela.ftpupdate.ChangeDir("VezuZorudo");
+    } catch (const net::FtpConnectionLost&) {
+        throw;
     } catch (const net::FtpError&) {
         temPasta = false; // no launcher on this server: nothing to update
     }
     if (temPasta) {
         const Pasta pasta = listaPasta(janela, janela.Memo4);
         if (entraNaPasta(execucao, ftpupdate::PASTA_ACIMA(janela.arq_tarvempr))) {
+            removeTemporarios();
             repinta(janela.Memo4);
             janela.Label3->setText(utf8(launcherFile));
             guardaTamanho(janela, launcherFile);
@@ -263,6 +317,8 @@ void atualizaLancador(Tfrmdaltraupdate& janela, Execucao& execucao, int primeiro
                         platform::copyFile(launcherFile, launcherOldFile, true);
                     }
                     baixa(janela, launcherFile, execucao.remoteTime);
+                } catch (const net::FtpConnectionLost&) {
+                    throw;
                 } catch (const std::exception& erro) {
                     falhaArquivo(janela, execucao, nullptr, 0, local8(erro.what()));
                 }
@@ -272,6 +328,17 @@ void atualizaLancador(Tfrmdaltraupdate& janela, Execucao& execucao, int primeiro
 
     janela.StatusBar1->setText(statusAnterior);
     deixaPintar();
+}
+
+// What is left of the run after the connection timed out: one message for all the files that
+// could not be fetched, and the run goes on to its outcome without the script update.
+void conexaoPerdida(Tfrmdaltraupdate& janela, Execucao& execucao, const std::string& pastaInicial) {
+    platform::setCurrentFolder(pastaInicial);
+    janela.ftpupdate.Disconnect();
+    execucao.falhou = true;
+    shell::showInformation(utf8(shell::texts::conexaoPerdida) +
+                           QString::number(janela.ftpupdate.NoDataTimeoutSeconds) +
+                           utf8(shell::texts::conexaoPerdidaFim));
 }
 
 // Shows the script-update window modally: returns once it is hidden or gone.
@@ -409,6 +476,10 @@ void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
 
         platform::setCurrentFolder(base);
         ftpupdate.Disconnect();
+    } catch (const ConexaoPerdida&) {
+        conexaoPerdida(*this, execucao, pastaInicial);
+    } catch (const net::FtpConnectionLost&) {
+        conexaoPerdida(*this, execucao, pastaInicial);
     } catch (...) {
         platform::setCurrentFolder(pastaInicial);
         ftpupdate.Disconnect();

@@ -9,6 +9,7 @@
 #include "discovery/SystemFolderOverride.h"
 #include "platform/Platform.h"
 #include "scripts/uAguarde.h"
+#include "shell/CursorDeEspera.h"
 #include "shell/Messages.h"
 #include "shell/PanelStatusBar.h"
 #include "shell/texts_descoberta.h"
@@ -80,7 +81,10 @@ bool discoverTarvEmpresa(Tfrmdaltraupdate& window, std::vector<std::string>& lin
         return false;
     }
 
-    const db::ResultSet companies = window.Database1.query(companyTableSql);
+    const db::ResultSet companies = [&window] {
+        const CursorDeEspera espera;
+        return window.Database1.query(companyTableSql);
+    }();
     if (companies.empty()) {
         stopWithStatus(window, shell::texts::nenhumaEmpresa);
         return false;
@@ -177,10 +181,15 @@ template <class Connection> void closeQuietly(Connection& connection) {
 }
 
 void connectServers(Tfrmdaltraupdate& window, const std::optional<TickedDatabase>& checked) {
-    auto* scriptWindow = new Taguarde(&window, window.PEGA_DIR_DLL);
+    // Its creation asks the resolution service for the script server's address (up to 6 s).
+    auto* scriptWindow = [&window] {
+        const CursorDeEspera espera;
+        return new Taguarde(&window, window.PEGA_DIR_DLL);
+    }();
     aguarde = scriptWindow;
 
     try {
+        const CursorDeEspera espera; // a silent server keeps it up to the connect limit
         scriptWindow->Database1.open();
     } catch (...) {
         closeQuietly(scriptWindow->Database1);
@@ -193,6 +202,7 @@ void connectServers(Tfrmdaltraupdate& window, const std::optional<TickedDatabase
     if (checked) {
         try {
             scriptWindow->IBDatabase1.params().set(0, "Database=" + checked->location);
+            const CursorDeEspera espera;
             scriptWindow->IBDatabase1.open();
         } catch (...) {
             closeQuietly(scriptWindow->Database1);
@@ -203,6 +213,7 @@ void connectServers(Tfrmdaltraupdate& window, const std::optional<TickedDatabase
             window.Timer2->start();
             return;
         }
+        const CursorDeEspera espera;
         closeQuietly(scriptWindow->IBDatabase1);
     }
 
@@ -214,11 +225,14 @@ void discover(Tfrmdaltraupdate& window) {
     window.BytesToTransfer = 0;
 
     window.Database1.setAlias(discovery::companyDatabaseAlias());
-    for (int attempt = 0; attempt < 2 && !window.Database1.connected(); ++attempt) {
-        try {
-            window.Database1.open();
-        } catch (...) {
-            // No company database: a single installation.
+    {
+        const CursorDeEspera espera;
+        for (int attempt = 0; attempt < 2 && !window.Database1.connected(); ++attempt) {
+            try {
+                window.Database1.open();
+            } catch (...) {
+                // No company database: a single installation.
+            }
         }
     }
     if (discovery::offlineMarkerPresent() && window.Database1.connected()) {

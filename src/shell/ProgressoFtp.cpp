@@ -6,6 +6,7 @@
 #include "util/DateTime.h"
 
 #include <QCoreApplication>
+#include <QProgressBar>
 
 namespace {
 
@@ -18,9 +19,19 @@ const ftpupdate::NumberSeparators& separadores() {
     return separators;
 }
 
+// The gauge's bar is yellow from the first transfer on.
+void pintaAmarelo(QProgressBar* gauge) {
+    static const QString amarelo =
+        QStringLiteral("QProgressBar::chunk { background-color: yellow; }");
+    if (gauge->styleSheet() != amarelo) {
+        gauge->setStyleSheet(amarelo);
+    }
+}
+
 } // namespace
 
 void Tfrmdaltraupdate::ftpupdateWorkBegin() {
+    pintaAmarelo(Gauge1);
     ftpupdate::TransferProgress progress;
     progress.workBegin(util::now());
     STime = progress.STime;
@@ -54,7 +65,7 @@ void Tfrmdaltraupdate::ftpupdateStatus(net::FtpStatus AStatus, const std::string
         Gauge1->setValue(0);
         ProgressBar1->setVisible(false);
         Gauge1->setVisible(true);
-        Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: yellow; }"));
+        pintaAmarelo(Gauge1);
         Gauge1->repaint();
         QCoreApplication::processEvents();
     }

@@ -13,8 +13,13 @@ inline constexpr const char* atualizandoTarvEmpresa = "Atualizando Tarv-Empresa 
 // "Não foi possível usar a pasta \"" + folder + "\"; seus arquivos não foram atualizados."
 inline constexpr const char* pastaInacessivel = "Não foi possível usar a pasta \"";
 inline constexpr const char* pastaInacessivelFim = "\"; seus arquivos não foram atualizados.";
-// A name from the server that would be written outside the folder being updated.
+// Names from the server that are not safe to send or write, joined by ", ".
 inline constexpr const char* nomeInvalido = "Nome de arquivo inválido recebido do servidor: ";
+// "A conexão com o servidor FTP foi perdida: nenhuma resposta em " + seconds + " segundos. ..."
+inline constexpr const char* conexaoPerdida =
+    "A conexão com o servidor FTP foi perdida: nenhuma resposta em ";
+inline constexpr const char* conexaoPerdidaFim =
+    " segundos. Os arquivos restantes não foram atualizados.";
 inline constexpr const char* semJanelaScripts =
     "A janela de atualização de scripts não foi criada.";
 

@@ -16,16 +16,35 @@ TEST(ResolutionRules, AcceptsOnlyStatus200WithFourCharactersAfterTheColon) {
     struct Case {
         bool answered;
         long status;
-        const char* body;
+        std::string body;
         std::optional<std::string> value;
     };
     const Case cases[] = {
-        {true, 200, "ip:4567", "4567"},        {true, 200, "ip:  4>;<:ED  \r\n", "4>;<:ED"},
-        {true, 200, "a:b:cdef", "b:cdef"},     {true, 200, ":\t12 34\t", "12 34"},
-        {true, 200, "ip:456", std::nullopt},   {true, 200, "ip:  4  ", std::nullopt},
-        {true, 200, "ip:", std::nullopt},      {true, 200, "4>;<=ED no colon", std::nullopt},
-        {true, 500, "ip:45678", std::nullopt}, {true, 301, "ip:45678", std::nullopt},
+        {true, 200, "ip:4567", "4567"},
+        {true, 200, "ip:  4>;<:ED  \r\n", "4>;<:ED"},
+        {true, 200, "a:b:cdef", "b:cdef"},
+        {true, 200, ":\t12 34\t", "12 34"},
+        {true, 200, "ip:456", std::nullopt},
+        {true, 200, "ip:  4  ", std::nullopt},
+        {true, 200, "ip:", std::nullopt},
+        {true, 200, "4>;<=ED no colon", std::nullopt},
+        {true, 500, "ip:45678", std::nullopt},
+        {true, 301, "ip:45678", std::nullopt},
         {false, 0, "", std::nullopt},
+        // A line break or any other control character inside is no address: it would be read
+        // back from the day cache as another line.
+        {true, 200, "ip:4567\r\n8.8.8.8", std::nullopt},
+        {true, 200, "ip:45\n67", std::nullopt},
+        {true, 200,
+         std::string("ip:45\0"
+                     "67",
+                     8),
+         std::nullopt},
+        {true, 200,
+         "ip:45\x01"
+         "67",
+         std::nullopt},
+        {true, 200, "ip:4>\x7F;<", "4>\x7F;<"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -147,14 +147,22 @@ TEST_F(ResolveServerAddressTest, UnusableDayFileIsIgnored) {
 }
 
 TEST_F(ResolveServerAddressTest, ReadOnlyFolderStillResolves) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
-    std::filesystem::permissions(".", std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_exec);
+    const bool root = geteuid() == 0;
+    if (root) {
+        // The superuser writes into read-only folders: a folder in the cache file's place cannot
+        // be written over either.
+        std::filesystem::create_directory(scripts::kDayCacheFileName);
+    } else {
+        std::filesystem::permissions(".", std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::owner_exec);
+    }
     server.answer(200, "ip:4><<:ED:=<:A");
     EXPECT_EQ(ResolveServerAddress(), "4><<:ED:=<:A");
     std::filesystem::permissions(".", std::filesystem::perms::owner_all);
-    EXPECT_FALSE(std::filesystem::exists(scripts::kDayCacheFileName));
+    if (root)
+        EXPECT_TRUE(std::filesystem::is_directory(scripts::kDayCacheFileName));
+    else
+        EXPECT_FALSE(std::filesystem::exists(scripts::kDayCacheFileName));
 }
 
 } // namespace

@@ -7,11 +7,13 @@ namespace {
 using scripts::CalendarDate;
 
 TEST(ShortDate, FormatsDayFirstWithLeadingZeros) {
+    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
     EXPECT_EQ(scripts::formatShortDate({2016, 4, 12}), "12/04/2016");
     EXPECT_EQ(scripts::formatShortDate({2026, 12, 1}), "01/12/2026");
 }
 
 TEST(ShortDate, ParsesDayFirst) {
+    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
     struct Case {
         const char* text;
         std::optional<CalendarDate> date;

@@ -513,3 +513,53 @@ TEST_F(Discovery, NoTickedLineSkipsTheLocalDatabaseCheck) {
 }
 
 } // namespace
+
+#include "../fixtures/PythonServer.h"
+#include "shell/CursorDeEspera.h"
+
+#include <QGuiApplication>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+// A script server that accepts and never answers: the message comes within the connect limit,
+// the wait cursor is up meanwhile and down again for the message and after it.
+TEST_F(Discovery, SilentScriptServerIsReportedWithinItsLimitUnderTheWaitCursor) {
+    PythonServer silent(
+        (std::filesystem::path(__FILE__).parent_path() / "../fixtures/silent_server.py").string(),
+        {"5000"});
+    const std::vector<std::string> address = silent.stateLines("address");
+    ASSERT_EQ(address.size(), 1u);
+
+    const std::string local = firebird(QStringLiteral("loja1.fdb"));
+    aliases("[LOJA1]\r\nSERVER NAME=" + QByteArray::fromStdString(local) + "\r\n");
+    installation(QStringLiteral("inst"), QString(), "LOJA1");
+    scriptServerAt(QStringLiteral("inst"), QByteArray::fromStdString(address[0]));
+
+    std::atomic<bool> done{false};
+    std::atomic<int> mostSeen{0};
+    std::thread watcher([&] {
+        while (!done) {
+            mostSeen = std::max(mostSeen.load(), CursorDeEspera::ativos());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    bool cursorAtMessage = true;
+    boxes.onMessage = [&cursorAtMessage] {
+        cursorAtMessage = QGuiApplication::overrideCursor() != nullptr;
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    const Outcome outcome = discover();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    done = true;
+    watcher.join();
+
+    EXPECT_EQ(outcome.messages, QStringList{utf8(noMysql)});
+    EXPECT_TRUE(outcome.closingTimer);
+    EXPECT_LT(took, 25.0);
+    EXPECT_GE(mostSeen.load(), 1) << "no wait cursor while the server kept silent";
+    EXPECT_FALSE(cursorAtMessage) << "the wait cursor stayed up over the message";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 enum class BoxKind { Message, Information, ErrorReport };
 
 struct ShownBox {
@@ -20,7 +23,12 @@ class MessageRecorder : public shell::MessageBoxes {
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
-    void message(const QString& text) override { shown.push_back({BoxKind::Message, text}); }
+    void message(const QString& text) override {
+        if (onMessage) {
+            onMessage();
+        }
+        shown.push_back({BoxKind::Message, text});
+    }
     void information(const QString& text) override {
         shown.push_back({BoxKind::Information, text});
     }
@@ -39,4 +47,5 @@ class MessageRecorder : public shell::MessageBoxes {
     }
 
     std::vector<ShownBox> shown;
+    std::function<void()> onMessage; // called as each plain message comes
 };

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -537,4 +538,146 @@ TEST_F(UpdateRun, TransferCutByTheServerKeepsTheOldFile) {
     // The files after it still arrived.
     EXPECT_EQ(localContent("prog.exe"), "programa novo");
     EXPECT_EQ(localContent("NFe/nfe.xml"), "<nfe/>");
+}
+
+namespace {
+
+long countStarting(const std::vector<std::string>& lines, const std::string& start) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
+}
+
+} // namespace
+
+// A server that hangs: once the connection has timed out, the rest of the run fails at once with
+// one message, and the buttons come back without waiting on the server again.
+TEST_F(UpdateRun, StalledServerFailsTheRestAtOnceAndGivesTheButtonsBack) {
+    for (int i = 0; i < 8; ++i) {
+        remoteFile("fiscal/a" + std::to_string(i) + ".bin", "arquivo",
+                   dateTime(2021, 3, 5, 10, 20, 30));
+    }
+    FtpTestServer server(remote.path(), ftpPassword, {.hangOn = "RETR a1.bin"});
+    atualizaCfg(server.port());
+    scriptServerAndWindow();
+    window->ftpupdate.NoDataTimeoutSeconds = 2;
+
+    const auto begin = std::chrono::steady_clock::now();
+    window->batualizarClick();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+    EXPECT_LT(took, 2 + 3 + 3.0) << "the run waited on the hung server again";
+    EXPECT_TRUE(window->Button1->isEnabled());
+    EXPECT_TRUE(window->Button3->isEnabled());
+    EXPECT_EQ(window->lblstatus->text(), utf8(comErros));
+    EXPECT_EQ(scriptShows.shows, 0);
+    const QStringList information = boxes.texts(BoxKind::Information);
+    ASSERT_EQ(information.size(), 1) << information.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(information[0].startsWith(utf8("A conexão com o servidor FTP foi perdida")))
+        << information[0].toStdString();
+    EXPECT_TRUE(boxes.texts(BoxKind::ErrorReport).isEmpty());
+
+    EXPECT_EQ(localContent("a0.bin"), "arquivo");
+    EXPECT_EQ(image(window->TreeView1, QStringLiteral("a0.bin")), 1);
+    for (const char* name : {"a1.bin", "a2.bin", "a7.bin", "leiame.txt", "prog.exe"}) {
+        EXPECT_EQ(image(window->TreeView1, QString::fromLatin1(name)), 4) << name;
+    }
+    EXPECT_EQ(window->TreeView2->topLevelItemCount(), 0);
+    EXPECT_EQ(window->TreeView3->topLevelItemCount(), 0);
+    EXPECT_EQ(currentFolder(), startFolder());
+
+    const std::vector<std::string> commands = server.commands();
+    EXPECT_EQ(countStarting(commands, "CONNECT"), 1) << "the hung server was connected again";
+    EXPECT_EQ(countStarting(commands, "HUNG "), 1) << "commands were sent after the stall";
+}
+
+// Names that are unsafe never reach the server nor the file system: refused with one message per
+// folder and a red node, without blocking the script update. A NUL inside a name once emptied and
+// removed the installation's Sys_info.INI.
+TEST_F(UpdateRun, HostileNamesAreRefusedBeforeAnyCommand) {
+    const std::string stamp = " 1 remsup   remsup         13 Mar 05  2021 ";
+    const std::string listing = "drwxr-xr-x" + stamp + "Arquivos_dlls\r\n" + "drwxr-xr-x" + stamp +
+                                "NFe\r\n" + "-rw-r--r--" + stamp + "prog.exe\r\n" + "-rw-r--r--" +
+                                stamp + std::string("Sys_info.INI\0.novo", 18) + "\r\n" +
+                                "-rw-r--r--" + stamp + "../evil\r\n" + "-rw-r--r--" + stamp +
+                                "sino\x07.exe\r\n" + "-rw-r--r--" + stamp + "prog.exe.dau-tmp\r\n";
+    const std::string listingFile = remote.write("listing-fiscal.txt", listing);
+    FtpTestServer server(remote.path(), ftpPassword, {.listings = {{"fiscal", listingFile}}});
+    atualizaCfg(server.port());
+    scriptServerAndWindow();
+    const QByteArray sysInfo = localContent("Sys_info.INI");
+
+    window->batualizarClick();
+
+    EXPECT_EQ(localContent("Sys_info.INI"), sysInfo);
+    EXPECT_EQ(localContent("prog.exe"), "programa novo");
+    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
+    EXPECT_EQ(scriptShows.shows, 1);
+    const QStringList information = boxes.texts(BoxKind::Information);
+    ASSERT_EQ(information.size(), 1) << information.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(information[0].startsWith(utf8("Nome de arquivo inválido recebido do servidor: ")));
+    EXPECT_TRUE(information[0].contains(QStringLiteral("../evil")));
+    EXPECT_TRUE(information[0].contains(QStringLiteral("Sys_info.INI\\x00.novo")))
+        << information[0].toStdString();
+    EXPECT_EQ(image(window->TreeView1, QStringLiteral("prog.exe")), 1);
+    EXPECT_EQ(image(window->TreeView1, QStringLiteral("../evil")), 4);
+    EXPECT_EQ(image(window->TreeView1, QStringLiteral("prog.exe.dau-tmp")), 4);
+
+    const std::vector<std::string> commands = server.commands();
+    for (const char* part : {"evil", "novo", "sino", "dau-tmp"}) {
+        EXPECT_FALSE(anyContains(commands, part)) << part;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(start.path()).path() + QStringLiteral("/evil")));
+}
+
+// Temporary files left by a killed run are gone after the next run, whether or not their file is
+// fetched again.
+TEST_F(UpdateRun, TemporaryFilesOfAKilledRunAreRemoved) {
+    FtpTestServer server(remote.path(), ftpPassword);
+    atualizaCfg(server.port());
+    scriptServerAndWindow();
+    start.write(QStringLiteral("prog.exe.dau-tmp-4242"), "meio");
+    start.write(QStringLiteral("leiame.txt.dau-tmp"), "meio");
+    start.write(QStringLiteral("antigo.dll.dau-tmp"), "meio");
+    start.write(QStringLiteral("Arquivos_Dlls/lib1.dll.dau-tmp-17"), "meio");
+    start.write(QStringLiteral("manter.dau-tmp.txt"), "de outro programa");
+
+    window->batualizarClick();
+    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
+    EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("*dau-tmp")}).isEmpty());
+    EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("*dau-tmp-*")}).isEmpty());
+    EXPECT_TRUE(QDir(start.file(QStringLiteral("Arquivos_Dlls")))
+                    .entryList({QStringLiteral("*dau-tmp*")})
+                    .isEmpty());
+    EXPECT_TRUE(start.exists(QStringLiteral("manter.dau-tmp.txt")));
+}
+
+// A server that refuses SIZE: every file is still fetched with a plain RETR.
+TEST_F(UpdateRun, ServerThatRefusesSizeStillUpdates) {
+    FtpTestServer server(remote.path(), ftpPassword, {.refuseSize = true});
+    atualizaCfg(server.port());
+    scriptServerAndWindow();
+
+    window->batualizarClick();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
+    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
+    EXPECT_EQ(fetches(server), 4);
+    EXPECT_EQ(localContent("NFe/nfe.xml"), "<nfe/>");
+}
+
+// The gauge is yellow from the first transfer of the first run.
+TEST(UpdateRunProgress, GaugeIsYellowFromTheFirstTransfer) {
+    TempFolder start;
+    Tfrmdaltraupdate window;
+    window.BytesToTransfer = 1000;
+    window.ftpupdateWorkBegin();
+    window.ftpupdateWork(500);
+    EXPECT_TRUE(window.Gauge1->styleSheet().contains(QStringLiteral("yellow")))
+        << window.Gauge1->styleSheet().toStdString();
 }

@@ -125,7 +125,8 @@ TEST_F(AliasStoreTest, LookupRuleCases) {
         {"SRV_THEN_DBN", "DATABASE NAME", "C:\\B.FDB"},
         {"LONG", "SERVER NAME", kLong120.substr(0, 100)},
         {"LONGDBN", "SERVER NAME", kLong120.substr(0, 100)},
-        {"BLANKS", "SERVER NAME", " C:\\X.GDB  "},
+        // The store drops blanks around a value, as hand edits put them there.
+        {"BLANKS", "SERVER NAME", "C:\\X.GDB"},
         {"NEAR", "SERVER NAME", ""},
         {"EMPTYVALUE", "SERVER NAME", ""},
     };
@@ -263,6 +264,39 @@ TEST_F(AliasStoreTest, StorePathComesFromTheEnvironmentOrTheMachineDefault) {
 #else
     EXPECT_EQ(aliasStorePath(), "/etc/daltraupdate/aliases.ini");
 #endif
+}
+
+} // namespace
+
+namespace {
+
+// Hand edits that the store must read as the plain form: a byte-order mark before the first
+// header, blanks around "=", the name and the value, indented lines, CR LF line ends.
+TEST_F(AliasStoreTest, OrdinaryHandEditsAreAccepted) {
+    struct Case {
+        const char* what;
+        std::string store;
+    };
+    const Case cases[] = {
+        {"plain", "[LOJA]\nSERVER NAME=C:\\D\\B.GDB\n"},
+        {"byte-order mark", "\xEF\xBB\xBF[LOJA]\r\nSERVER NAME=C:\\D\\B.GDB\r\n"},
+        {"blanks around =", "[LOJA]\nSERVER NAME = C:\\D\\B.GDB\n"},
+        {"blanks and tabs everywhere", "  [ LOJA ]  \n\t SERVER NAME\t=\tC:\\D\\B.GDB \t\n"},
+        {"indented", "[LOJA]\n    SERVER NAME=C:\\D\\B.GDB\n"},
+        {"CR LF", "[OUTRA]\r\nSERVER NAME=X\r\n[LOJA]\r\nSERVER NAME=C:\\D\\B.GDB\r\n"},
+        {"DATABASE NAME with blanks", "\xEF\xBB\xBF  [LOJA]\r\n  DATABASE NAME = C:\\D\\B.GDB\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeStore(c.store);
+        messages_.clear();
+        EXPECT_EQ(pega("LOJA", "SERVER NAME"), "C:\\D\\B.GDB");
+        EXPECT_TRUE(messages_.empty());
+    }
+    // The lines handed out are in the plain NAME=value form.
+    writeStore("\xEF\xBB\xBF[LOJA]\r\n  USER NAME =  SYSDBA \r\n");
+    EXPECT_EQ(aliasParametersFrom(store_.string(), "LOJA"),
+              std::vector<std::string>{"USER NAME=SYSDBA"});
 }
 
 } // namespace

@@ -117,12 +117,24 @@ TEST_F(ConfigFiles, AFileThatCannotBeReadIsAConfigReadError) {
 }
 
 #ifndef _WIN32
+// The reason is the program's own Portuguese text, not the library's English.
 TEST_F(ConfigFiles, AFileWithoutReadPermissionIsAConfigReadError) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: a file without read permission is still readable";
-    write("Sys_info.INI", "a\r\nb\r\nc\r\nC:\\SIS\\dlls\\\r\n");
-    ASSERT_EQ(chmod((inst_ / "Sys_info.INI").c_str(), 0), 0);
-    EXPECT_THROW(discovery::readDllFolder(), discovery::ConfigReadError);
+    if (geteuid() == 0) {
+        // Root reads any file: a folder in its place fails the same way.
+        fs::create_directory(inst_ / "Sys_info.INI");
+    } else {
+        write("Sys_info.INI", "a\r\nb\r\nc\r\nC:\\SIS\\dlls\\\r\n");
+        ASSERT_EQ(chmod((inst_ / "Sys_info.INI").c_str(), 0), 0);
+    }
+    try {
+        discovery::readDllFolder();
+        ADD_FAILURE() << "no error";
+    } catch (const discovery::ConfigReadError& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Não foi possível ler o arquivo \"", 0), 0u) << text;
+        EXPECT_EQ(text.find("basic_filebuf"), std::string::npos) << text;
+        EXPECT_EQ(text.find("error"), std::string::npos) << text;
+    }
 }
 #endif
 

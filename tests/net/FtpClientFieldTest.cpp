@@ -1,0 +1,261 @@
+// The FTP session against servers that misbehave as servers in the field do: one that hangs,
+// one that refuses SIZE, one that never answers QUIT, and listed names that are unsafe or
+// unusual. The scripted server records every command it received.
+#include "net/FtpClient.h"
+
+#include "FtpTestServer.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using net::FtpClient;
+using net::FtpError;
+using Clock = std::chrono::steady_clock;
+
+const char* const kPassword = "senha";
+
+bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+}
+
+long countStarting(const std::vector<std::string>& lines, const std::string& start) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+class FtpClientField : public ::testing::Test {
+  protected:
+    void start(const FtpServerOptions& options) {
+        server = std::make_unique<FtpTestServer>(remote.path(), kPassword, options);
+        client.Host = "127.0.0.1";
+        client.Port = server->port();
+        client.Username = "remsup";
+        client.Password = kPassword;
+        client.events.idle = [this] { idles.push_back(Clock::now()); };
+    }
+    Clock::duration longestIdleGap() const {
+        auto longest = Clock::duration::zero();
+        for (std::size_t i = 1; i < idles.size(); ++i)
+            longest = std::max(longest, idles[i] - idles[i - 1]);
+        return longest;
+    }
+
+    ScratchFolder remote;
+    ScratchFolder local;
+    std::unique_ptr<FtpTestServer> server;
+    FtpClient client;
+    std::vector<Clock::time_point> idles;
+};
+
+// After one no-data time-out the connection counts as lost: nothing more is sent and nothing
+// more is waited for, until the next Connect.
+TEST_F(FtpClientField, TimedOutConnectionIsLostAndEveryLaterCallFailsAtOnce) {
+    remote.write("a.bin", "aaaa");
+    remote.write("b.bin", "bbbb");
+    remote.write("c.bin", "cccc");
+    start({.hangOn = "RETR b.bin"});
+    client.NoDataTimeoutSeconds = 2;
+    client.Connect();
+    client.Get("a.bin", local.file("a.bin"));
+
+    const auto stalled = Clock::now();
+    EXPECT_THROW(client.Get("b.bin", local.file("b.bin")), FtpError);
+    EXPECT_LT(seconds(Clock::now() - stalled), 6.0);
+    EXPECT_TRUE(client.Lost());
+
+    const auto after = Clock::now();
+    EXPECT_EQ(client.Size("c.bin"), -1);
+    EXPECT_THROW(client.Get("c.bin", local.file("c.bin")), net::FtpConnectionLost);
+    EXPECT_THROW(client.ChangeDir("sub"), net::FtpConnectionLost);
+    EXPECT_THROW(client.List(), net::FtpConnectionLost);
+    client.Disconnect();
+    EXPECT_LT(seconds(Clock::now() - after), 1.0) << "later calls waited on the hung server";
+
+    const auto commands = server->commands();
+    EXPECT_EQ(countStarting(commands, "CONNECT"), 1) << "a lost connection was opened again";
+    EXPECT_FALSE(anyContains(commands, "c.bin"));
+    EXPECT_EQ(namesIn(local.path()), std::vector<std::string>{"a.bin"});
+}
+
+// A server that refuses SIZE still serves RETR: the fetch never depends on SIZE.
+TEST_F(FtpClientField, FetchWorksWhenTheServerRefusesSize) {
+    remote.write("prog.exe", std::string(70000, 'p'));
+    local.write("prog.exe", "old");
+    start({.refuseSize = true});
+    client.Connect();
+
+    EXPECT_EQ(client.Size("prog.exe"), -1);
+    client.Get("prog.exe", local.file("prog.exe"));
+    EXPECT_EQ(local.read("prog.exe"), std::string(70000, 'p'));
+
+    const auto commands = server->commands();
+    EXPECT_TRUE(contains(commands, "RETR prog.exe"));
+    EXPECT_EQ(countStarting(commands, "SIZE"), 1) << "SIZE asked again before the fetch";
+    EXPECT_EQ(countStarting(commands, "REST"), 0);
+}
+
+// QUIT gets a few seconds; the window paints meanwhile.
+TEST_F(FtpClientField, DisconnectFromAServerThatIgnoresQuitIsShortAndPaints) {
+    start({.ignoreQuit = true});
+    client.NoDataTimeoutSeconds = 30;
+    client.Connect();
+    idles.clear();
+
+    const auto begin = Clock::now();
+    client.Disconnect();
+    const double took = seconds(Clock::now() - begin);
+
+    EXPECT_LT(took, 8.0);
+    EXPECT_FALSE(client.Connected());
+    EXPECT_TRUE(contains(server->commands(), "QUIT"));
+    ASSERT_GE(idles.size(), 5u) << "the window would not paint during the QUIT wait";
+    EXPECT_LT(longestIdleGap(), std::chrono::milliseconds(400));
+}
+
+// Unsafe names are refused before any command names them; everything else reaches the server as
+// one path element, exactly as listed.
+TEST_F(FtpClientField, UnsafeNamesNeverReachTheServer) {
+    remote.write("evil", "evil");
+    remote.write("sub/x", "x");
+    start({.refuseSize = false});
+    client.Connect();
+    client.ChangeDir("sub");
+
+    const std::vector<std::string> unsafe{
+        "../evil",        "..\\evil",  "a/b", std::string("x\0.bin", 6),
+        "line\r\nDELE x", "tab\tname", "..",  "."};
+    for (const std::string& name : unsafe) {
+        EXPECT_EQ(client.Size(name), -1) << name;
+        EXPECT_THROW(client.Get(name, local.file("target")), FtpError) << name;
+    }
+    EXPECT_THROW(client.ChangeDir("../sub"), FtpError);
+    const auto commands = server->commands();
+    EXPECT_FALSE(anyContains(commands, "evil"));
+    EXPECT_FALSE(contains(commands, "CWD .."));
+    EXPECT_FALSE(anyContains(commands, "DELE"));
+    EXPECT_EQ(countStarting(commands, "SIZE"), 0);
+    EXPECT_EQ(countStarting(commands, "RETR"), 0);
+    EXPECT_TRUE(namesIn(local.path()).empty());
+}
+
+TEST_F(FtpClientField, UnusualNamesArriveAsListed) {
+    const std::vector<std::string> names{"100%.txt", "a#b.txt", "q?.txt",     "sp ace.txt",
+                                         "ação.dll", "%2F.txt", "semi;type=a"};
+    for (const auto& name : names)
+        remote.write(name, "conteudo " + name);
+    start({.refuseSize = false});
+    client.Connect();
+    for (const auto& name : names) {
+        EXPECT_EQ(client.Size(name), static_cast<std::int64_t>(9 + name.size())) << name;
+        client.Get(name, local.file(name));
+        EXPECT_EQ(local.read(name), "conteudo " + name);
+    }
+    const auto commands = server->commands();
+    for (const auto& name : names)
+        EXPECT_TRUE(contains(commands, "RETR " + name)) << name;
+}
+
+// A name cut at a NUL byte must not reach the file system as the name before it.
+TEST_F(FtpClientField, NameWithNulNeverTouchesTheFileBeforeIt) {
+    remote.write("Sys_info.INI", "do servidor");
+    local.write("Sys_info.INI", "da instalacao");
+    start({.refuseSize = false});
+    client.Connect();
+    const std::string name("Sys_info.INI\0.novo", 18);
+
+    EXPECT_THROW(client.Get(name, local.path() + "/" + name), FtpError);
+    EXPECT_THROW(client.Get("Sys_info.INI", local.path() + "/" + name), FtpError);
+    EXPECT_EQ(local.read("Sys_info.INI"), "da instalacao");
+    EXPECT_EQ(namesIn(local.path()), std::vector<std::string>{"Sys_info.INI"});
+}
+
+// The server's own words reach the message, with the name concerned.
+TEST_F(FtpClientField, MessagesCarryTheServersReplyAndTheName) {
+    start({.refuseSize = false});
+    client.Password = "errada";
+    try {
+        client.Connect();
+        FAIL() << "a wrong password logged in";
+    } catch (const FtpError& e) {
+        EXPECT_NE(std::string(e.what()).find("530"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Authentication failed"), std::string::npos)
+            << e.what();
+    }
+    client.Password = kPassword;
+    client.Connect();
+    try {
+        client.Get("falta.exe", local.file("falta.exe"));
+        FAIL() << "a missing file was fetched";
+    } catch (const FtpError& e) {
+        EXPECT_NE(std::string(e.what()).find("falta.exe"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("550"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
+    }
+}
+
+// A run killed in the middle of a fetch leaves its temporary file; the next fetch of the same
+// target reuses or removes it, so nothing is left behind.
+TEST_F(FtpClientField, TemporaryFileOfAKilledRunDoesNotOutliveTheNextFetch) {
+    remote.write("stall-app.exe", "never sent");
+    remote.write("app.exe", "novo");
+    start({.refuseSize = false});
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FtpClient killed;
+        killed.Host = "127.0.0.1";
+        killed.Port = server->port();
+        killed.Username = "remsup";
+        killed.Password = kPassword;
+        try {
+            killed.Connect();
+            killed.Get("stall-app.exe", local.file("app.exe"));
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (namesIn(local.path()).empty() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(namesIn(local.path()).size(), 1u) << "the killed fetch left no temporary file";
+
+    client.Connect();
+    client.Get("app.exe", local.file("app.exe"));
+    EXPECT_EQ(local.read("app.exe"), "novo");
+    EXPECT_EQ(namesIn(local.path()), std::vector<std::string>{"app.exe"});
+}
+
+} // namespace
