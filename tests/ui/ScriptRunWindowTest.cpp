@@ -68,9 +68,15 @@ class ScriptRunWindow : public ::testing::Test {
                                          ", 'S', now())");
     }
 
+    // A new database whose VERSAO names no service file.
     std::string makeDatabase(const char* name) {
         const std::string path = start.native(QString::fromLatin1(name));
         db::FirebirdConnection::createDatabase("", path, "root", "847305");
+        db::FirebirdConnection local({"Database=" + path, "User_Name=root", "Password=847305"});
+        local.open();
+        local.execute("CREATE TABLE VERSAO (VERSAO VARCHAR(10), CAMINHO_SERVICO VARCHAR(250))");
+        local.commit();
+        local.execute("INSERT INTO VERSAO (VERSAO) VALUES ('0')");
         return path;
     }
 
