@@ -135,6 +135,20 @@ void serviceLine(Lines& lines, const RunFacts& facts) {
               facts.servicePath + QStringLiteral(" (") + state + QLatin1Char(')'));
 }
 
+void downloadLines(Lines& lines, const RunFacts& facts) {
+    if (!facts.databaseBefore || !facts.databaseAfter || !facts.databaseAfter->read ||
+        !facts.databaseAfter->tables.count("ARQUIVOS_BAIXADOS")) {
+        return;
+    }
+    QStringList recorded;
+    for (const std::string& row : facts.databaseAfter->downloads) {
+        if (!facts.databaseBefore->downloads.count(row)) {
+            recorded << QString::fromStdString(row);
+        }
+    }
+    lines.add(QStringLiteral("Downloads recorded"), recorded, QStringLiteral("none"));
+}
+
 } // namespace
 
 QString reportText(const RunFacts& facts) {
@@ -196,6 +210,7 @@ QString reportText(const RunFacts& facts) {
     }
     scriptLines(lines, facts, failed);
     serviceLine(lines, facts);
+    downloadLines(lines, facts);
     lines.add(QStringLiteral("Exit code"),
               facts.exitCode ? QString::number(*facts.exitCode) : facts.endedHow);
     lines.add(QStringLiteral("Pictures"), QStringLiteral("%1 (%2 %3)")
