@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
 
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("seconds=%.3f ok=%d statements=%ld maxrss_kb=%ld\n", seconds.count(), ok ? 1 : 0,
-                    events.statements, usage.ru_maxrss);
+        std::printf("seconds=%.3f ok=%d statements=%ld maxrss_kb=%ld\n", seconds.count(),
+                    ok ? 1 : 0, events.statements, usage.ru_maxrss);
         if (!ok)
             std::fprintf(stderr, "%s\n", events.errorText.c_str());
         return ok ? 0 : 1;
