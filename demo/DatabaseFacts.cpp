@@ -65,6 +65,16 @@ DatabaseFacts DatabaseFacts::of(const QString& path) {
         facts.procedures =
             names(connection, "select rdb$procedure_name from rdb$procedures" + user);
         facts.triggers = names(connection, "select rdb$trigger_name from rdb$triggers" + user);
+        if (facts.tables.count("ARQUIVOS_BAIXADOS")) {
+            const db::ResultSet rows = connection.query("select * from arquivos_baixados");
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                std::string row;
+                for (const std::string& column : rows.columns()) {
+                    row += (row.empty() ? "" : " ") + util::trimText(rows.value(i, column));
+                }
+                facts.downloads.insert(row);
+            }
+        }
         connection.close();
         facts.read = true;
     } catch (const std::exception& error) {

@@ -20,6 +20,7 @@ struct DatabaseFacts {
     std::set<std::string> columns;    // TABLE.COLUMN of user tables
     std::set<std::string> procedures; // stored procedures
     std::set<std::string> triggers;   // user triggers
+    std::set<std::string> downloads;  // rows of ARQUIVOS_BAIXADOS, "NOME HD DATA HORA"
 
     // Reads the Firebird database at `path` (embedded, SQL dialect 1) and detaches again.
     static DatabaseFacts of(const QString& path);

@@ -11,7 +11,6 @@ namespace {
 QString quoted(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QLatin1String("\n                     "));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
@@ -40,8 +39,16 @@ QStringList withSizes(const QStringList& files, const QString& folder) {
 class Lines {
   public:
     void add(const QString& label, const QString& text) {
-        const QString head = label.isEmpty() ? QString() : label + QLatin1Char(':');
-        text_ += QStringLiteral("  %1%2\n").arg(head, -21).arg(text);
+        // Lines of a multi-line text stand under each other.
+        QString head = label.isEmpty() ? QString() : label + QLatin1Char(':');
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            QString row = QStringLiteral("  %1%2").arg(head, -21).arg(line);
+            while (row.endsWith(QLatin1Char(' '))) {
+                row.chop(1);
+            }
+            text_ += row + QLatin1Char('\n');
+            head.clear();
+        }
     }
     void add(const QString& label, const QStringList& items, const QString& none) {
         if (items.isEmpty()) {
@@ -128,6 +135,20 @@ void serviceLine(Lines& lines, const RunFacts& facts) {
               facts.servicePath + QStringLiteral(" (") + state + QLatin1Char(')'));
 }
 
+void downloadLines(Lines& lines, const RunFacts& facts) {
+    if (!facts.databaseBefore || !facts.databaseAfter || !facts.databaseAfter->read ||
+        !facts.databaseAfter->tables.count("ARQUIVOS_BAIXADOS")) {
+        return;
+    }
+    QStringList recorded;
+    for (const std::string& row : facts.databaseAfter->downloads) {
+        if (!facts.databaseBefore->downloads.count(row)) {
+            recorded << QString::fromStdString(row);
+        }
+    }
+    lines.add(QStringLiteral("Downloads recorded"), recorded, QStringLiteral("none"));
+}
+
 } // namespace
 
 QString reportText(const RunFacts& facts) {
@@ -189,6 +210,7 @@ QString reportText(const RunFacts& facts) {
     }
     scriptLines(lines, facts, failed);
     serviceLine(lines, facts);
+    downloadLines(lines, facts);
     lines.add(QStringLiteral("Exit code"),
               facts.exitCode ? QString::number(*facts.exitCode) : facts.endedHow);
     lines.add(QStringLiteral("Pictures"), QStringLiteral("%1 (%2 %3)")

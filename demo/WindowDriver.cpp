@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -76,9 +78,64 @@ void WindowDriver::later(std::function<void()> act) {
 void WindowDriver::picture(QWidget* window, const QString& name) {
     const QString file = QDir(pictures_).filePath(
         QStringLiteral("%1-%2.png").arg(++pictureCount_, 2, 10, QLatin1Char('0')).arg(name));
-    if (window->grab().save(file)) {
+    if (screenPicture(window).save(file)) {
         log_.write(QStringLiteral("picture"), {file});
     }
+}
+
+namespace {
+
+constexpr int titleHeight = 26;
+
+// The window as the user sees it: the offscreen platform draws no window frames, so a plain one
+// with the window's caption and close box is drawn around its contents.
+QImage framed(QWidget* window) {
+    const QPixmap contents = window->grab();
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        return contents.toImage();
+    }
+    QImage image(contents.width() + 2, contents.height() + titleHeight + 1, QImage::Format_RGB32);
+    image.fill(QColor(0x3b, 0x4a, 0x5e));
+    QPainter painter(&image);
+    QFont font = window->font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(10, 0, image.width() - 44, titleHeight),
+                     Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
+    painter.drawText(QRect(image.width() - 30, 0, 26, titleHeight), Qt::AlignCenter,
+                     QStringLiteral("\u2715"));
+    painter.drawPixmap(1, titleHeight, contents);
+    return image;
+}
+
+// Where the framed picture of `window` stands on the screen.
+QRect framedArea(QWidget* window, const QImage& image) {
+    const QPoint offset =
+        window->windowFlags().testFlag(Qt::FramelessWindowHint) ? QPoint() : QPoint(1, titleHeight);
+    return QRect(window->geometry().topLeft() - offset, image.size());
+}
+
+} // namespace
+
+// A window that comes up while the main window is on screen is pictured over it, where it stands,
+// as the user sees the two.
+QImage WindowDriver::screenPicture(QWidget* window) const {
+    QWidget* main = frmdaltraupdate.data();
+    const QImage top = framed(window);
+    if (!main || main == window || !main->isVisible()) {
+        return top;
+    }
+    const QImage below = framed(main);
+    const QRect belowArea = framedArea(main, below);
+    const QRect topArea = framedArea(window, top);
+    const QRect area = belowArea.united(topArea);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x30, 0x30));
+    QPainter painter(&image);
+    painter.drawImage(belowArea.topLeft() - area.topLeft(), below);
+    painter.drawImage(topArea.topLeft() - area.topLeft(), top);
+    return image;
 }
 
 bool WindowDriver::eventFilter(QObject* watched, QEvent* event) {

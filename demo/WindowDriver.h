@@ -17,6 +17,7 @@
 #include "EventLog.h"
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -57,6 +58,7 @@ class WindowDriver : public QObject {
     // and the polling must go on meanwhile.
     void later(std::function<void()> act);
     void picture(QWidget* window, const QString& name);
+    QImage screenPicture(QWidget* window) const;
 
     EventLog& log_;
     QString pictures_;

@@ -17,6 +17,7 @@ FirebirdApi::FirebirdApi(DynamicLibrary lib) : library(std::move(lib)) {
     library.bind(isc_rollback_transaction, "isc_rollback_transaction");
     library.bind(isc_dsql_allocate_statement, "isc_dsql_allocate_statement");
     library.bind(isc_dsql_prepare, "isc_dsql_prepare");
+    library.bind(isc_dsql_prepare_m, "isc_dsql_prepare_m");
     library.bind(isc_dsql_describe, "isc_dsql_describe");
     library.bind(isc_dsql_sql_info, "isc_dsql_sql_info");
     library.bind(isc_dsql_execute, "isc_dsql_execute");

@@ -27,6 +27,7 @@ struct FirebirdApi {
     decltype(&::isc_rollback_transaction) isc_rollback_transaction = nullptr;
     decltype(&::isc_dsql_allocate_statement) isc_dsql_allocate_statement = nullptr;
     decltype(&::isc_dsql_prepare) isc_dsql_prepare = nullptr;
+    decltype(&::isc_dsql_prepare_m) isc_dsql_prepare_m = nullptr;
     decltype(&::isc_dsql_describe) isc_dsql_describe = nullptr;
     decltype(&::isc_dsql_sql_info) isc_dsql_sql_info = nullptr;
     decltype(&::isc_dsql_execute) isc_dsql_execute = nullptr;

@@ -176,6 +176,7 @@ ResultSet FirebirdConnection::query(const std::string& sql) {
 FirebirdConnection::StatementOutcome
 FirebirdConnection::runScriptStatement(const std::string& sql) {
     const FirebirdApi& fb = api();
+    const bool earlierWork = tr_ != 0;
     startTransaction();
     FirebirdStatement statement(fb, &db_, &tr_, sql, dialect_);
     StatementOutcome outcome{statement.type(), -1};
@@ -183,8 +184,10 @@ FirebirdConnection::runScriptStatement(const std::string& sql) {
         return outcome;
     long long rowCount = 0;
     if (outcome.type == isc_info_sql_stmt_ddl) {
-        commit();
-        startTransaction();
+        if (earlierWork) { // each commit waits for the disk
+            commit();
+            startTransaction();
+        }
         try {
             execute(statement, false, rowCount);
             commit();

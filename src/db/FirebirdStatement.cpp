@@ -30,7 +30,7 @@ FirebirdStatement::Sqlda FirebirdStatement::newSqlda(int columns) {
 
 FirebirdStatement::FirebirdStatement(const FirebirdApi& api, isc_db_handle* db, isc_tr_handle* tr,
                                      const std::string& sql, int dialect)
-    : api_(api), output_(newSqlda(20)) {
+    : api_(api), output_(newSqlda(0)) {
     ISC_STATUS_ARRAY status;
     api_.isc_dsql_allocate_statement(status, db, &handle_);
     api_.check(status);
@@ -49,28 +49,30 @@ FirebirdStatement::~FirebirdStatement() {
 }
 
 void FirebirdStatement::prepare(isc_tr_handle* tr, const std::string& sql, int dialect) {
+    // Asks for the statement's kind alone: the plain isc_dsql_prepare also has the engine describe
+    // the statement, which costs more than preparing a short INSERT.
+    const char item = isc_info_sql_stmt_type;
+    char info[16] = {};
     ISC_STATUS_ARRAY status;
-    api_.isc_dsql_prepare(status, tr, &handle_, 0, sql.c_str(),
-                          static_cast<unsigned short>(dialect), output_.get());
+    api_.isc_dsql_prepare_m(status, tr, &handle_, 0, sql.c_str(),
+                            static_cast<unsigned short>(dialect), 1, &item, sizeof info, info);
+    api_.check(status);
+    type_ = info[0] == isc_info_sql_stmt_type
+                ? infoInteger(info + 3, std::min(static_cast<int>(infoInteger(info + 1, 2)), 4))
+                : 0;
+    // Only these kinds give rows back (an INSERT ... RETURNING counts as a procedure call). A
+    // description costs as much as the plain prepare's, so the others go without.
+    if (type_ != isc_info_sql_stmt_select && type_ != isc_info_sql_stmt_select_for_upd &&
+        type_ != isc_info_sql_stmt_exec_procedure)
+        return;
+    output_ = newSqlda(20);
+    api_.isc_dsql_describe(status, &handle_, SQLDA_VERSION1, output_.get());
     api_.check(status);
     if (output_->sqld > output_->sqln) {
         output_ = newSqlda(output_->sqld);
         api_.isc_dsql_describe(status, &handle_, SQLDA_VERSION1, output_.get());
         api_.check(status);
     }
-    type_ = readType();
-}
-
-long FirebirdStatement::readType() {
-    const char item = isc_info_sql_stmt_type;
-    char info[16] = {};
-    ISC_STATUS_ARRAY status;
-    api_.isc_dsql_sql_info(status, &handle_, 1, &item, sizeof info, info);
-    api_.check(status);
-    if (info[0] != isc_info_sql_stmt_type)
-        return 0;
-    int length = static_cast<int>(infoInteger(info + 1, 2));
-    return infoInteger(info + 3, std::min(length, 4));
 }
 
 long long FirebirdStatement::changedRows() {

@@ -39,7 +39,6 @@ class FirebirdStatement {
     using Sqlda = std::unique_ptr<XSQLDA, SqldaFree>;
     static Sqlda newSqlda(int columns);
     void prepare(isc_tr_handle* tr, const std::string& sql, int dialect);
-    long readType();
 
     const FirebirdApi& api_;
     isc_stmt_handle handle_ = 0;

@@ -47,4 +47,13 @@ bool terminateProcess(std::uint32_t pid);
 // Starts a command line without a window and without waiting for it (WinExec SW_HIDE).
 bool launchHidden(const std::string& commandLine);
 
+// Serial number of the volume whose root folder is `root` ("C:\\" on Windows; on POSIX the root
+// file system's id, whatever `root` says); empty when the system cannot tell.
+std::optional<std::uint32_t> volumeSerial(const std::string& root);
+
+enum class ServiceCommand { Stop, Start };
+// Asks the system's service manager to stop or start the service `name`, hidden and without
+// waiting for it ("net stop|start NAME" on Windows, "systemctl stop|start NAME" elsewhere).
+bool controlService(ServiceCommand command, const std::string& name);
+
 } // namespace platform

@@ -85,6 +85,20 @@ TEST_F(FirebirdConnectionTest, GivesRowsInOrderAndLongTextWhole) {
     EXPECT_EQ(rows.value(2, "B"), longText);
 }
 
+TEST_F(FirebirdConnectionTest, GivesTheRowOfReturningAndProcedureCalls) {
+    connection.execute("CREATE TABLE T (A INTEGER, B VARCHAR(10))");
+    connection.execute("CREATE PROCEDURE DOBRO (N INTEGER) RETURNS (R INTEGER) AS "
+                       "BEGIN R = N * 2; SUSPEND; END");
+    connection.commit();
+    db::ResultSet inserted = connection.query("INSERT INTO T VALUES (4, 'x') RETURNING A, B");
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted.value(0, "B"), "x");
+    EXPECT_EQ(connection.query("UPDATE T SET A = A + 1 RETURNING A").value(0, "A"), "5");
+    EXPECT_EQ(connection.query("EXECUTE PROCEDURE DOBRO 21").value(0, "R"), "42");
+    EXPECT_EQ(connection.query("SELECT R FROM DOBRO(5)").value(0, "R"), "10");
+    EXPECT_TRUE(connection.query("DELETE FROM T").columns().empty());
+}
+
 TEST(FirebirdDialectThree, GivesLargeIntegersDatesAndTimesAsText) {
     ScratchFolder folder;
     std::string database = folder.file("D3.FDB");

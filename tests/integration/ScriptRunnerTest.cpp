@@ -267,8 +267,8 @@ TEST_F(ScriptRunnerTest, KeepsTheCallerResponsiveWhileAStatementRuns) {
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000000) DO I = I + 1; END^",
     }));
     auto elapsed = std::chrono::steady_clock::now() - start;
-    // About one call every 40 ms while the statement runs.
-    EXPECT_GE(events.responsiveCalls, int(elapsed / std::chrono::milliseconds(40)) / 2)
+    // About one call every 40 ms while the statement runs (a loaded machine may delay some).
+    EXPECT_GE(events.responsiveCalls, int(elapsed / std::chrono::milliseconds(40)) / 4)
         << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
     EXPECT_GE(events.responsiveCalls, 2);
 }

@@ -1,0 +1,48 @@
+// One file fetched over HTTP by GET into a local path, as the service-file download does it: the
+// request carries fixed headers, follows no redirect, uses no proxy and no authentication, and
+// asks for the whole file. Every wait is cut in slices so that `idle` can let a window paint.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace net {
+
+class HttpDownloadError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HttpDownloadEvents {
+    // The answer is a success and its body begins: its announced length, -1 when none was given.
+    std::function<void(std::int64_t total)> workBegin;
+    // Bytes of the body received so far, whenever they grew.
+    std::function<void(std::int64_t bytesSoFar)> work;
+    // The transfer is over, whatever its outcome.
+    std::function<void()> workEnd;
+    // Called at least every SliceMilliseconds while the transfer waits on the network.
+    std::function<void()> idle;
+};
+
+class HttpDownload {
+  public:
+    // Request headers sent with every GET.
+    static constexpr const char* kAccept = "text/html, */*";
+    static constexpr const char* kContentType = "text/html";
+    static constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+
+    // A transfer (or a connection attempt) that receives nothing for this long fails.
+    int NoDataTimeoutSeconds = 120;
+    int SliceMilliseconds = 250;
+    HttpDownloadEvents events;
+
+    // Fetches `url` into `path`. The body is written to a temporary file beside `path`, which
+    // replaces `path` only when the answer was a success (2xx), the transfer completed and, when
+    // the server announced a length, the byte count matches it. HttpDownloadError otherwise, with
+    // `path` left as it was; when the temporary file cannot be created no request is sent.
+    void Get(const std::string& url, const std::string& path);
+};
+
+} // namespace net

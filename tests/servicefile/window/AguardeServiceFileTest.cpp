@@ -1,0 +1,111 @@
+// The service-file step as the script-update window runs it: its own two connections, its message
+// boxes and the download window it owns.
+#include "ServiceFileFixture.h"
+
+#include "download/Uaviso_download.h"
+#include "scripts/HostTest.h"
+#include "scripts/uAguarde.h"
+#include "scripts/uAguardeMessages.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using namespace sftest;
+
+class AguardeServiceFile : public ServiceFileFixture {
+  protected:
+    void SetUp() override {
+        ServiceFileFixture::SetUp();
+        // No resolution service: the window falls back to its built-in address at once.
+        HostTest::setResolutionServiceForTests("127.0.0.1", 1);
+        HostTest::resetAddressCacheForTests();
+        scripts::setMessageReceiver([this](const std::string& text) { messages.push_back(text); });
+        window = std::make_unique<Taguarde>(nullptr, "");
+        messages.clear(); // the note about the Firebird client library of the empty DLL folder
+        window->IBDatabase1.setClientLibrary({});
+        window->IBDatabase1.params().set(0, "Database=" + banco);
+        window->Database1.setClientLibrary({});
+        const db::ParamList server = serverParams(database);
+        for (std::size_t i = 0; i < server.entries().size(); ++i)
+            window->Database1.params().set(i, server.at(i));
+    }
+    void TearDown() override {
+        window.reset();
+        scripts::setMessageReceiver(nullptr);
+        HostTest::resetAddressCacheForTests();
+        ServiceFileFixture::TearDown();
+    }
+
+    // Runs the step with both of the window's connections open, as the script run does, noting
+    // each download window that shows up.
+    void runWindowStep() {
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            auto* shown = qobject_cast<Taviso_download*>(QApplication::activeModalWidget());
+            if (shown && (downloadWindows.empty() || downloadWindows.back().window != shown))
+                downloadWindows.push_back({shown, shown->Label2->text(), shown->parentWidget()});
+        });
+        watch.start();
+        window->IBDatabase1.open();
+        window->Database1.open();
+        window->serviceFileStep();
+        window->IBDatabase1.close();
+        window->Database1.close();
+        local.commit();
+    }
+
+    struct Shown {
+        Taviso_download* window;
+        QString label2;
+        QWidget* owner;
+    };
+    std::unique_ptr<Taguarde> window;
+    std::vector<std::string> messages;
+    std::vector<Shown> downloadWindows;
+};
+
+TEST_F(AguardeServiceFile, NewerVersionIsFetchedInTheDownloadWindowOwnedByTheScriptWindow) {
+    serviceRunning();
+    versaoTable(servico);
+    serverRow("2024-03-25", "14:05:09");
+
+    runWindowStep();
+
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(downloadWindows.size(), 1u);
+    EXPECT_EQ(downloadWindows[0].label2, QString::fromStdString(nome));
+    EXPECT_EQ(downloadWindows[0].owner, window.get());
+    EXPECT_EQ(versionOf(servico), "versao 2");
+    EXPECT_EQ(versionOf(servico + "_old"), "versao 1");
+    EXPECT_EQ(records(),
+              std::vector<std::string>{nome + "|" + hd + "|2024-03-25 00:00:00|14:05:09"});
+    expectServiceStartedFromItsFile();
+}
+
+TEST_F(AguardeServiceFile, MessagesGoToPlainMessageBoxes) {
+    // Not running here: the user is sent to the service's machine.
+    writeFile(servico, versao1);
+    versaoTable(servico);
+    serverRow("2024-03-25", "14:05:09");
+    runWindowStep();
+    EXPECT_EQ(messages, std::vector<std::string>{scripts::texts::servicoEmOutraMaquina(nome)});
+    EXPECT_TRUE(downloadWindows.empty());
+
+    // Running, but the address is gone: the download window fetches nothing.
+    messages.clear();
+    serviceRunning();
+    server.route("/novo.exe", R"({"status": 404})");
+    runWindowStep();
+    EXPECT_EQ(messages, std::vector<std::string>{"Não foi possível baixar novo DATASNAP Service."});
+    EXPECT_EQ(downloadWindows.size(), 1u);
+    EXPECT_EQ(versionOf(servico), "versao 1");
+    expectServiceStartedFromItsFile();
+}
+
+} // namespace
