@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     Taviso_download window(nullptr);
-    window.Label2->setText(QStringLiteral("bench.bin"));
+    window.Label2->setText(QStringLiteral("ServicoFiscal.exe"));
     window.url = argv[1];
     window.arq = argv[2];
     const auto start = std::chrono::steady_clock::now();

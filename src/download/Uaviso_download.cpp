@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -26,7 +27,6 @@ Taviso_download::Taviso_download(QWidget* owner)
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("aviso_download"));
     setWindowTitle(QString::fromUtf8(download::texts::kCaption));
-    setFixedSize(kWidth, kHeight);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -39,21 +39,25 @@ Taviso_download::Taviso_download(QWidget* owner)
     big.setPointSize(13);
     big.setBold(true);
     Label1->setFont(big);
-    Label1->setGeometry(96, 14, kWidth - 108, 28);
+    Label1->adjustSize();
+    // As wide as the heading needs, whatever the system's font.
+    const int width = std::max(kWidth, 96 + Label1->width() + 16);
+    setFixedSize(width, kHeight);
+    Label1->setGeometry(96, 14, width - 108, 28);
 
     Label2 = new QLabel(QString::fromUtf8(download::texts::kLabel2), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     QPalette red = Label2->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label2->setPalette(red);
-    Label2->setGeometry(96, 48, kWidth - 108, 20);
+    Label2->setGeometry(96, 48, width - 108, 20);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(96, 84, kWidth - 108, 20);
+    ProgressBar1->setGeometry(96, 84, width - 108, 20);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -69,6 +73,12 @@ void Taviso_download::showEvent(QShowEvent* event) {
     // Showing again after being minimised is not a new download.
     if (event->spontaneous())
         return;
+    // Centred on the main window: the top of the owner chain.
+    if (QWidget* main = parentWidget()) {
+        while (main->parentWidget())
+            main = main->parentWidget();
+        move(main->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
     contadorWork_ = 0;
     baixou = false;
     Timer1->start();

@@ -135,9 +135,3 @@ void Taguarde::showEvent(QShowEvent* event) {
         Timer1->start();
     }
 }
-
-// The script application is not in place yet: the window closes at once, so the update run that
-// shows it modally goes on.
-void Taguarde::Timer1Timer() {
-    close();
-}

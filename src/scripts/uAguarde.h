@@ -4,6 +4,8 @@
 
 #include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
+#include "db/ScriptRunner.h"
+#include "scripts/ScriptUpdate.h"
 
 #include <QWidget>
 #include <string>
@@ -12,7 +14,7 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 
-class Taguarde : public QWidget {
+class Taguarde : public QWidget, private scripts::ScriptUpdateUi {
     Q_OBJECT
 
   public:
@@ -31,6 +33,8 @@ class Taguarde : public QWidget {
     db::MysqlConnection Database1;
     // Local database: Database=, DriverID=IB, User_Name=root, Password=, SQLDialect=1, PageSize=.
     db::FirebirdConnection IBDatabase1;
+    // Script runner on the local connection.
+    db::ScriptRunner IBScript1{IBDatabase1};
 
     QLabel* AGUARDE = nullptr;
     QLabel* Label1 = nullptr;
@@ -41,18 +45,34 @@ class Taguarde : public QWidget {
     void ARRUMA_LIB();
     void ARRUMA_LIB_MYSQL();
 
+    // Whether the last showing updated every ticked database; false when a step around the
+    // scripts failed and the run stopped (its text was shown).
+    bool scriptsConcluidos() const { return scriptsConcluidos_; }
+
     // Service file distribution for the database in hand, run once per database after its
     // scripts with both connections open.
-    void serviceFileStep();
+    void serviceFileStep() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
-    // Runs the script update of every ticked database; filled in with the script application.
-    // Timer1 is already stopped when this runs, so it runs once per showing.
+    // Runs the script update of every ticked database, then closes the window. Timer1 is already
+    // stopped when this runs, so it runs once per showing.
     virtual void Timer1Timer();
 
   private:
     void buildPanel();
 
+    std::vector<scripts::DatabaseEntry> databaseEntries() override;
+    std::string aliasLocation(const std::string& upperAlias) override;
+    std::string pathInicio() override;
+    void setProgress(int position) override;
+    void keepResponsive() override;
+    void message(const std::string& localText) override;
+    void aliasWithoutLocation(const std::string& alias) override;
+    void scriptErrorNotice(const std::string& reportName, const std::string& problem) override;
+    void wait(int milliseconds) override;
+    [[noreturn]] void endProgram(int code) override;
+
     std::string pegaDirDll_;
+    bool scriptsConcluidos_ = true;
 };

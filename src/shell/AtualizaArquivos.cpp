@@ -488,6 +488,11 @@ void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
 
     if (!execucao.falhou && aguarde) {
         mostraModal(aguarde.data());
+        // A database step that failed around the scripts ends the run as a failed file does.
+        if (auto* scripts = qobject_cast<Taguarde*>(aguarde.data());
+            scripts && !scripts->scriptsConcluidos()) {
+            execucao.falhou = true;
+        }
     }
 
     Gauge1->setRange(0, 100);

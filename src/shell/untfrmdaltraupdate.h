@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "net/FtpClient.h"
+#include "scripts/ScriptUpdateHost.h"
 #include "shell/CompanyDatabase.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ class ImageList;
 class PanelStatusBar;
 } // namespace shell
 
-class Tfrmdaltraupdate : public QWidget {
+class Tfrmdaltraupdate : public QWidget, public scripts::ScriptUpdateHost {
     Q_OBJECT
   public:
     // Runs the creation step: private copy of the MySQL client library, start folder, launcher.
@@ -106,6 +107,13 @@ class Tfrmdaltraupdate : public QWidget {
     // "Sair": disconnect and close.
     void Button3Click();
     void Timer2Timer();
+
+    // What the script-update window reads and shows through this window.
+    std::vector<scripts::DatabaseEntry> scriptDatabaseEntries() override;
+    std::string scriptAliasLocation(const std::string& upperAlias) override;
+    std::string scriptReportFolder() override;
+    void scriptErrorNotice(const std::string& labelText) override;
+    [[noreturn]] void scriptEndProgram(int code) override;
 
   protected:
     void showEvent(QShowEvent* event) override;

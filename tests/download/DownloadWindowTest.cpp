@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -240,6 +241,23 @@ TEST(DownloadWindow, SlowTransferKeepsPaintingAndOutlivesACloseRequest) {
     EXPECT_GE(ticksDuringTransfer, 6);
     ASSERT_GE(paintsAtTransferStart, 0);
     EXPECT_GE(counter.paints - paintsAtTransferStart, 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DownloadWindow, IsCentredOnTheMainWindow) {
+    QWidget main;
+    main.setGeometry(100, 80, 900, 600);
+    QWidget panel(&main, Qt::Dialog);
+    panel.setGeometry(20, 20, 183, 90);
+    Taviso_download window(&panel);
+    window.show();
+    // Within the width of a window frame, which the platform may or may not draw.
+    EXPECT_LE(std::abs(window.geometry().center().x() - main.geometry().center().x()), 4);
+    EXPECT_LE(std::abs(window.geometry().center().y() - main.geometry().center().y()), 4);
+    window.close();
 }
 
 } // namespace

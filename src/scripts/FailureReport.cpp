@@ -1,0 +1,115 @@
+#include "scripts/FailureReport.h"
+
+#include "platform/Platform.h"
+#include "scripts/ScriptText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace scripts {
+
+std::string TROCA_CARACTER(std::string_view text, char find, std::string_view replacement) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (c == find) {
+            result += replacement;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The entry is an alias or a database path; a path's separators, drive colon and the like would
+// point the name into folders that do not exist.
+std::string fileNamePart(std::string_view entry) {
+    std::string name(entry);
+    for (char& c : name) {
+        if (std::strchr("\\/:*?\"<>|", c) != nullptr || static_cast<unsigned char>(c) < ' ') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+// The reason of a failed file operation as the user reads it.
+std::string reason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "acesso negado";
+    case ENOENT:
+    case ENOTDIR:
+        return "pasta não encontrada";
+    case ENOSPC:
+        return "disco cheio";
+    case EROFS:
+        return "disco somente para leitura";
+    case ENAMETOOLONG:
+        return "nome longo demais";
+    default:
+        return "erro " + std::to_string(error);
+    }
+}
+
+void replaceAll(std::string& line, std::string_view from, std::string_view to) {
+    for (std::size_t at = line.find(from); at != std::string::npos;
+         at = line.find(from, at + to.size())) {
+        line.replace(at, from.size(), to);
+    }
+}
+
+} // namespace
+
+std::string reportFileName(const std::string& pathInicio, const std::string& shortDate,
+                           const std::string& longTime, const std::string& entry) {
+    return pathInicio + platform::separator() + "SCRIPT_ERRO_DT_" +
+           TROCA_CARACTER(shortDate, '/', "-") + "_HR_" + TROCA_CARACTER(longTime, ':', "-") + " " +
+           fileNamePart(entry) + ".TXT";
+}
+
+std::vector<std::string> reportLines(const std::string& message,
+                                     const std::vector<std::string>& script) {
+    std::vector<std::string> lines{"/* ERRO: ", " ", message, " ", ".....  */", " "};
+    lines.insert(lines.end(), script.begin(), script.end());
+    for (std::string& line : lines) {
+        // Only the runner's own capitals go back; a lower-case "set cmdsep" the script itself
+        // held stays as it was.
+        if (upperAZ(trimBlanks(line)).find("SET CMDSEP") != std::string::npos) {
+            replaceAll(line, "SET CMDSEP", "SET TERM");
+        }
+    }
+    return lines;
+}
+
+std::optional<std::string> writeReport(const std::string& path,
+                                       const std::vector<std::string>& lines) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return "não foi possível criar o arquivo: " + reason(errno);
+    }
+    int writeErrno = 0;
+    for (const std::string& line : lines) {
+        if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
+            std::fwrite("\r\n", 1, 2, file) != 2) {
+            writeErrno = errno != 0 ? errno : EIO;
+            break;
+        }
+    }
+    if (std::fclose(file) != 0 && writeErrno == 0) {
+        writeErrno = errno != 0 ? errno : EIO;
+    }
+    if (writeErrno != 0) {
+        // A partial report would still block the next start; better none than a cut one.
+        std::remove(path.c_str());
+        return "não foi possível gravar o arquivo: " + reason(writeErrno);
+    }
+    return std::nullopt;
+}
+
+} // namespace scripts

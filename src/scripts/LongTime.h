@@ -1,0 +1,20 @@
+// Times of day in the system's long time format, the HH:MM:SS of a Brazilian setting.
+#pragma once
+
+#include <string>
+
+namespace scripts {
+
+struct TimeOfDay {
+    int hour = 0;   // 0..23
+    int minute = 0; // 0..59
+    int second = 0; // 0..59
+};
+
+// "hh:mm:ss" with leading zeros.
+std::string formatLongTime(const TimeOfDay& time);
+
+// The time of day on the local clock.
+TimeOfDay localTimeNow();
+
+} // namespace scripts

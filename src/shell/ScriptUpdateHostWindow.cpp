@@ -1,0 +1,37 @@
+// The main window's side of the script update: its database list, alias lookup, start folder,
+// the script-error notice and the program's end.
+#include "shell/ProgramExit.h"
+#include "shell/Unit2.h"
+#include "shell/untfrmdaltraupdate.h"
+
+#include <QListWidgetItem>
+#include <memory>
+
+std::vector<scripts::DatabaseEntry> Tfrmdaltraupdate::scriptDatabaseEntries() {
+    std::vector<scripts::DatabaseEntry> entries;
+    for (int row = 0; row < CheckListBox1->count(); ++row) {
+        const QListWidgetItem* item = CheckListBox1->item(row);
+        entries.push_back(
+            {item->text().toLocal8Bit().toStdString(), item->checkState() == Qt::Checked});
+    }
+    return entries;
+}
+
+std::string Tfrmdaltraupdate::scriptAliasLocation(const std::string& upperAlias) {
+    return PegaBDEdados2(upperAlias, "SERVER NAME");
+}
+
+std::string Tfrmdaltraupdate::scriptReportFolder() {
+    return path_inicio;
+}
+
+void Tfrmdaltraupdate::scriptErrorNotice(const std::string& labelText) {
+    QWidget* owner = aguarde ? aguarde.data() : this;
+    auto notice = std::make_unique<TForm2>(owner);
+    notice->Label1->setText(QString::fromUtf8(labelText.c_str()));
+    notice->exec();
+}
+
+void Tfrmdaltraupdate::scriptEndProgram(int code) {
+    shell::encerraPrograma(code);
+}

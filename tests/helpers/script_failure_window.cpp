@@ -1,0 +1,65 @@
+// A program of its own for the one window test that ends with exit code 2: the main window and
+// its script-update window run a failing script, and the script-error notice is answered as a
+// user would. A forked test process cannot paint (the parent's paint threads are not there).
+//   script_failure_window FOLDER PORT USER PASSWORD DATABASE
+#include "scripts/HostTest.h"
+#include "scripts/uAguarde.h"
+#include "scripts/uAguardeMessages.h"
+#include "shell/Unit2.h"
+#include "shell/untfrmdaltraupdate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidgetItem>
+#include <QTimer>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::cerr << "usage: script_failure_window FOLDER PORT USER PASSWORD DATABASE\n";
+        return 64;
+    }
+    QApplication app(argc, argv);
+    QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
+    HostTest::setResolutionServiceForTests("127.0.0.1", 9);
+    // Plain message boxes would wait for a user: they are written out instead.
+    scripts::setMessageReceiver(
+        [](const std::string& text) { std::cerr << "BOX:" << text << std::endl; });
+
+    auto window = std::make_unique<Tfrmdaltraupdate>();
+    window->path_inicio = argv[1];
+    auto* scriptsWindow = new Taguarde(window.get(), "");
+    db::ParamList& params = scriptsWindow->Database1.params();
+    params.set(1, std::string("User_Name=") + argv[3]);
+    params.set(2, std::string("Password=") + argv[4]);
+    params.set(3, "Server=127.0.0.1");
+    params.set(5, std::string("Port=") + argv[2]);
+    scriptsWindow->Database1.open();
+    aguarde = scriptsWindow;
+
+    auto* item = new QListWidgetItem(QString::fromLocal8Bit(argv[5]), window->CheckListBox1);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* notice = qobject_cast<TForm2*>(QApplication::activeModalWidget())) {
+            std::cerr << "NOTICE:" << notice->windowTitle().toStdString() << "|"
+                      << notice->Label1->text().toStdString() << std::endl;
+            notice->Button3->click();
+        }
+    });
+    answer.start(50);
+    QTimer::singleShot(60000, [] {
+        std::cerr << "no notice within 60 s" << std::endl;
+        std::exit(70);
+    });
+    QObject::connect(scriptsWindow, &QObject::destroyed, [] { std::exit(0); });
+    scriptsWindow->show();
+    app.exec();
+    std::cerr << "the script run came back" << std::endl;
+    return 0;
+}
