@@ -137,3 +137,64 @@ c3=$(report "3: 2000 x 8 KiB, same" "${peer[*]}" "${run[*]}" "${files[*]}" "${rs
 echo "$c1"
 echo "$c2"
 echo "$c3"
+
+# Commands per entry of the run in cases 2 and 3 (last round), from the server's log.
+for c in 2 3; do
+    echo "case $c run commands/entry: $(echo "scale=2; $(field commands "$logs/c$c-run-$rounds") / $(field sizes "$logs/c$c-run-$rounds")" | bc)"
+done
+
+# Cases 4 and 5: the 2,000-file cases over a long way to the server: every command answered
+# 20 ms late (scripted_ftp_server.py --delay-ms 20), for the run and for lftp alike. Commands per
+# entry come from the server's own log. DAU_BENCH_WAN_FILES picks fewer files (default 2000).
+wan_files=${DAU_BENCH_WAN_FILES:-2000}
+make_root "$data/wan$wan_files"
+if [ ! -f "$data/wan$wan_files/fiscal/f$(printf %04d $((wan_files - 1))).bin" ]; then
+    for i in $(seq 0 $((wan_files - 1))); do
+        cp "$data/many/fiscal/f$(printf %04d "$i").bin" "$data/wan$wan_files/fiscal/"
+    done
+fi
+start_wan_server() {
+    server_state=$(mktemp -d /tmp/dau-bench-srv-XXXXXX)
+    "$python" "$repo/tests/fixtures/scripted_ftp_server.py" "$server_state" "$1" "$password" \
+        --delay-ms 20 &
+    server_pid=$!
+    for _ in $(seq 100); do [ -f "$server_state/port" ] && break; sleep 0.1; done
+    port=$(cat "$server_state/port")
+}
+per_entry() { # commands-log entries
+    grep -cv '^CONNECT$\|^DISCONNECT$' "$1" | awk -v n="$2" '{printf "%.2f", $1 / n}'
+}
+start_wan_server "$data/wan$wan_files"
+peer=() run=() files=() rss=() peer_cmds=() run_cmds=()
+for i in $(seq "$rounds"); do
+    rm -rf "$data/lftp4" && mkdir -p "$data/lftp4"
+    : >"$server_state/commands"
+    peer+=("$(cd "$data/lftp4" && timed "$logs/c4-lftp-$i" lftp -e "mirror fiscal dest; quit" \
+        -u "remsup,$password" "ftp://127.0.0.1:$port")")
+    peer_cmds+=("$(per_entry "$server_state/commands" "$((wan_files + 2))")")
+    rm -rf "$data/inst4"
+    timed "$logs/c4-run-$i" "$bench" "$data/wan$wan_files" "$data/inst4" 20 >/dev/null
+    run+=("$(field seconds "$logs/c4-run-$i")")
+    files+=("$(field files_seconds "$logs/c4-run-$i")")
+    rss+=("$(cat "$logs/c4-run-$i.rss")")
+    run_cmds+=("$(echo "scale=2; $(field commands "$logs/c4-run-$i") / $(field sizes "$logs/c4-run-$i")" | bc)")
+done
+c4=$(report "4: $wan_files new, 20 ms" "${peer[*]}" "${run[*]}" "${files[*]}" "${rss[*]}")
+c4=$(printf '%s   commands/entry: lftp %s, run %s' "$c4" "${peer_cmds[0]}" "${run_cmds[0]}")
+peer=() run=() files=() rss=() peer_cmds=() run_cmds=()
+for i in $(seq "$rounds"); do
+    : >"$server_state/commands"
+    peer+=("$(cd "$data/lftp4" && timed "$logs/c5-lftp-$i" lftp -e "mirror fiscal dest; quit" \
+        -u "remsup,$password" "ftp://127.0.0.1:$port")")
+    peer_cmds+=("$(per_entry "$server_state/commands" "$((wan_files + 2))")")
+    timed "$logs/c5-run-$i" "$bench" "$data/wan$wan_files" "$data/inst4" 20 >/dev/null
+    run+=("$(field seconds "$logs/c5-run-$i")")
+    files+=("$(field files_seconds "$logs/c5-run-$i")")
+    rss+=("$(cat "$logs/c5-run-$i.rss")")
+    run_cmds+=("$(echo "scale=2; $(field commands "$logs/c5-run-$i") / $(field sizes "$logs/c5-run-$i")" | bc)")
+done
+stop_server
+c5=$(report "5: $wan_files same, 20 ms" "${peer[*]}" "${run[*]}" "${files[*]}" "${rss[*]}")
+c5=$(printf '%s   commands/entry: lftp %s, run %s' "$c5" "${peer_cmds[0]}" "${run_cmds[0]}")
+echo "$c4"
+echo "$c5"

@@ -1,7 +1,8 @@
 // One update run of "Atualizar agora" against a local FTP server, timed.
 //
-//   update_bench FTP_ROOT INSTALL_FOLDER
+//   update_bench FTP_ROOT INSTALL_FOLDER [DELAY_MS]
 //
+// DELAY_MS makes the FTP server answer every command that much late (a long way to the server).
 // FTP_ROOT holds fiscal/ (with its Arquivos_dlls and NFe subfolders). INSTALL_FOLDER is the
 // installation: made when missing, and what it already holds is kept, so a second call measures
 // a run with nothing to fetch. The script server (MariaDB) and the FTP server are started before
@@ -9,7 +10,8 @@
 //
 // Prints one line: seconds=<whole run> files_seconds=<until the script update window shows>
 // fetched=<RETR commands> maxrss_kb=<peak resident size of this process>
-// cpu_seconds=<user + system time of this process, set-up included>.
+// cpu_seconds=<user + system time of this process, set-up included> commands=<commands the
+// server received> sizes=<SIZE commands, one per entry>.
 #include "../tests/fixtures/FtpTestServer.h"
 #include "../tests/ui/MessageRecorder.h"
 #include "../tests/ui/UpdateRunScriptServer.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -74,7 +77,7 @@ double secondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-int run(const QString& ftpRoot, const QString& installFolder) {
+int run(const QString& ftpRoot, const QString& installFolder, int delayMs) {
     scripts::setMessageReceiver([](const std::string&) {});
     // Nothing listens on the discard port: address resolution falls back at once.
     HostTest::setResolutionServiceForTests("127.0.0.1", 9);
@@ -92,7 +95,9 @@ int run(const QString& ftpRoot, const QString& installFolder) {
                   QDir::toNativeSeparators(root + QStringLiteral("/Arquivos_Dlls/")).toUtf8() +
                   "\r\n");
 
-    FtpTestServer server(QDir(ftpRoot).absolutePath().toStdString(), ftpPassword);
+    FtpServerOptions options;
+    options.delayMs = delayMs;
+    FtpTestServer server(QDir(ftpRoot).absolutePath().toStdString(), ftpPassword, options);
     writeFile(QStringLiteral("atualiza.cfg"),
               "127.0.0.1\r\n" + QByteArray::number(server.port()) + "\r\nTRUE\r\n\r\n");
 
@@ -138,10 +143,17 @@ int run(const QString& ftpRoot, const QString& installFolder) {
     const auto cpu = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
     };
-    std::printf("seconds=%.3f files_seconds=%.3f fetched=%ld maxrss_kb=%ld cpu_seconds=%.3f\n",
+    const auto sizes = std::count_if(commands.begin(), commands.end(),
+                                     [](const std::string& c) { return c.rfind("SIZE ", 0) == 0; });
+    const auto sent = std::count_if(commands.begin(), commands.end(), [](const std::string& c) {
+        return c != "CONNECT" && c != "DISCONNECT";
+    });
+    std::printf("seconds=%.3f files_seconds=%.3f fetched=%ld maxrss_kb=%ld cpu_seconds=%.3f "
+                "commands=%ld sizes=%ld\n",
                 secondsBetween(start, end), secondsBetween(start, shows.shown ? shows.at : end),
                 static_cast<long>(fetched), usage.ru_maxrss,
-                cpu(usage.ru_utime) + cpu(usage.ru_stime));
+                cpu(usage.ru_utime) + cpu(usage.ru_stime), static_cast<long>(sent),
+                static_cast<long>(sizes));
     window.reset();
     return 0;
 }
@@ -154,12 +166,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: update_bench FTP_ROOT INSTALL_FOLDER\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: update_bench FTP_ROOT INSTALL_FOLDER [DELAY_MS]\n");
         return 2;
     }
     try {
-        return run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+        return run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
+                   argc == 4 ? std::atoi(argv[3]) : 0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "update_bench: %s\n", error.what());
         return 1;

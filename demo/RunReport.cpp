@@ -115,7 +115,7 @@ void scriptLines(Lines& lines, const RunFacts& facts, bool failed) {
               objectsAdded(*facts.databaseBefore, *facts.databaseAfter), QStringLiteral("none"));
 }
 
-void serviceLine(Lines& lines, const RunFacts& facts) {
+void serviceLine(Lines& lines, const RunFacts& facts, const QStringList& copies) {
     if (facts.servicePath.isEmpty()) {
         lines.add(QStringLiteral("Service file"),
                   QStringLiteral("none named in VERSAO.CAMINHO_SERVICO"));
@@ -130,6 +130,9 @@ void serviceLine(Lines& lines, const RunFacts& facts) {
         state = QStringLiteral("swapped, %1 -> %2 bytes")
                     .arg(facts.serviceBefore.size)
                     .arg(facts.serviceAfter.size);
+    }
+    if (!copies.isEmpty()) {
+        state += QStringLiteral("; written beside it: ") + copies.join(QStringLiteral(", "));
     }
     lines.add(QStringLiteral("Service file"),
               facts.servicePath + QStringLiteral(" (") + state + QLatin1Char(')'));
@@ -182,9 +185,21 @@ QString reportText(const RunFacts& facts) {
     }
     const bool failed = facts.exitCode == 2 && !notices.isEmpty();
 
+    // The service file and the copy of its previous version are told on the service line.
+    const QString service = facts.servicePath.isEmpty()
+                                ? QString()
+                                : QDir(facts.installation).relativeFilePath(facts.servicePath);
     QStringList fetched;
     QStringList own;
+    QStringList serviceCopies;
     for (const QString& file : facts.filesWritten) {
+        if (!service.isEmpty() && file == service) {
+            continue;
+        }
+        if (!service.isEmpty() && file.startsWith(service + QLatin1Char('_'))) {
+            serviceCopies << QFileInfo(file).fileName();
+            continue;
+        }
         (ownFile(file) ? own : fetched) << file;
     }
 
@@ -209,7 +224,7 @@ QString reportText(const RunFacts& facts) {
         lines.add(QStringLiteral("Files removed"), facts.filesRemoved, QString());
     }
     scriptLines(lines, facts, failed);
-    serviceLine(lines, facts);
+    serviceLine(lines, facts, serviceCopies);
     downloadLines(lines, facts);
     lines.add(QStringLiteral("Exit code"),
               facts.exitCode ? QString::number(*facts.exitCode) : facts.endedHow);

@@ -159,6 +159,7 @@ void WindowDriver::poll() {
     for (auto it = firstSeen_.begin(); it != firstSeen_.end();) {
         if (!windows.contains(it.key()) || !it.key()->isVisible()) {
             handled_.remove(it.key());
+            halfwayPictured_.remove(it.key());
             it = firstSeen_.erase(it);
         } else {
             ++it;
@@ -314,6 +315,14 @@ void WindowDriver::onOtherWindow(QWidget* window) {
     }
     if (!handled_.contains(window) && shownFor(window) >= 200) {
         handled_.insert(window);
+        picture(window, className(window).toLower());
+    }
+    // A window with a progress bar (the download window) once more when the bar is half full.
+    auto* bar = window->findChild<QProgressBar*>();
+    if (bar && handled_.contains(window) && !halfwayPictured_.contains(window) &&
+        bar->maximum() > bar->minimum() &&
+        bar->value() >= bar->minimum() + (bar->maximum() - bar->minimum()) / 2) {
+        halfwayPictured_.insert(window);
         picture(window, className(window).toLower());
     }
 }

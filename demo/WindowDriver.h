@@ -69,6 +69,7 @@ class WindowDriver : public QObject {
     bool polling_ = false;
     QHash<QWidget*, qint64> firstSeen_;
     QSet<QWidget*> handled_;
+    QSet<QWidget*> halfwayPictured_;
     qint64 now() const;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace net {
@@ -43,16 +45,39 @@ std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user
     return bytes;
 }
 
-// The server's replies as they arrive; the last complete one is kept for messages.
+// The server's replies of one request: the last complete one is kept for messages, and the SIZE
+// answers for a SIZE sent as a bare command.
+struct Replies {
+    std::string last;
+    std::vector<std::string> sizes;
+};
+
 std::size_t takeReply(char* data, std::size_t size, std::size_t count, void* user) {
     const std::size_t bytes = size * count;
-    auto* reply = static_cast<std::string*>(user);
+    auto* replies = static_cast<Replies*>(user);
     std::string line(data, bytes);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
     if (!line.empty())
-        *reply = line.substr(0, 512);
+        replies->last = line.substr(0, 512);
+    if (line.rfind("213 ", 0) == 0)
+        replies->sizes.push_back(line.substr(4, 64));
     return bytes;
+}
+
+// "213 12345": the number, or -1.
+std::int64_t sizeFromReply(const std::string& text) {
+    std::int64_t value = 0;
+    bool any = false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        if (value > (INT64_MAX - 9) / 10)
+            return -1;
+        value = value * 10 + (c - '0');
+        any = true;
+    }
+    return any ? value : -1;
 }
 
 bool isTimeOut(CURLcode code) {
@@ -83,11 +108,17 @@ struct FtpClient::Impl {
     // Set by a time-out: the server is taken as gone until the next Connect.
     bool lost = false;
     std::string lostText;
-    std::string lastReply;
+    Replies replies;
     bool binary = true;
     // The size just asked for, so that fetching the same file does not ask the server again.
     std::string sizedUrl;
     std::int64_t sizedLength = -1;
+    // The folder the server is known to be in, when it is known.
+    std::optional<std::vector<std::string>> serverFolders;
+    // After a listing the server may be in ASCII mode, where servers refuse SIZE.
+    bool typeUnsure = true;
+    // SIZE replies ("213 <n>") of the current request.
+    std::vector<std::string> sizeReplies;
 
     ~Impl() { close(); }
 
@@ -157,7 +188,7 @@ struct FtpClient::Impl {
         curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 0L);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, takeBody);
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, takeReply);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &lastReply);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &replies);
         const long limit = client.NoDataTimeoutSeconds;
         if (limit > 0) {
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limit);
@@ -173,9 +204,10 @@ struct FtpClient::Impl {
     std::string failureText(CURLcode code) const {
         std::string text =
             errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(code));
-        const bool refusal = !lastReply.empty() && (lastReply[0] == '4' || lastReply[0] == '5');
-        if (!isTimeOut(code) && refusal && text.find(lastReply) == std::string::npos)
-            text += " (" + lastReply + ")";
+        const std::string& reply = replies.last;
+        const bool refusal = !reply.empty() && (reply[0] == '4' || reply[0] == '5');
+        if (!isTimeOut(code) && refusal && text.find(reply) == std::string::npos)
+            text += " (" + reply + ")";
         return text;
     }
 
@@ -193,10 +225,10 @@ struct FtpClient::Impl {
 
     // Runs one request to its end in slices of at most 100 ms, letting `idle` run between them.
     // With `reportWork` the bytes received so far go to `work` whenever they grew.
-    CURLcode perform(const FtpEvents& events, const std::string& url, bool noBody, BodySink* sink,
-                     bool reportWork) {
+    CURLcode perform(const FtpEvents& events, const std::vector<std::string>& requestFolders,
+                     const std::string& url, bool noBody, BodySink* sink, bool reportWork) {
         errbuf[0] = '\0';
-        lastReply.clear();
+        replies = Replies{};
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOBODY, noBody ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, binary ? 0L : 1L);
@@ -245,12 +277,53 @@ struct FtpClient::Impl {
         if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
             socket = CURL_SOCKET_BAD;
         connected = socket != CURL_SOCKET_BAD && !dropsConnection(result);
+        // After a refusal the server may have stopped half-way through the folder changes.
+        if (result == CURLE_OK && connected)
+            serverFolders = requestFolders;
+        else
+            serverFolders.reset();
         if (isTimeOut(result)) {
             lost = true;
             connected = false;
             lostText = "Connection to the FTP server lost: " + failureText(result);
         }
         return result;
+    }
+
+    // SIZE as a bare command on the open connection, when the server is known to be in the
+    // current folder: one round trip, with no REST and no TYPE per file. False when that could
+    // not be done (the caller then asks as curl does); `length` is -1 when the server gave none.
+    bool bareSize(const FtpEvents& events, const std::string& host, int port,
+                  const std::string& name, std::int64_t& length) {
+        if (!connected || !serverFolders || *serverFolders != folders)
+            return false;
+        curl_slist* commands = nullptr;
+        if (typeUnsure)
+            commands = curl_slist_append(commands, "TYPE I");
+        // "*": a refused SIZE does not fail the request.
+        curl_slist* withSize = curl_slist_append(commands, ("*SIZE " + name).c_str());
+        if (!withSize) {
+            curl_slist_free_all(commands);
+            return false;
+        }
+        commands = withSize;
+        curl_easy_setopt(easy, CURLOPT_QUOTE, commands);
+        const CURLcode result =
+            perform(events, folders, ftpUrl(host, port, folders), true, nullptr, false);
+        curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+        curl_slist_free_all(commands);
+        long connects = 0;
+        curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+        if (lost) {
+            length = -1;
+            return true;
+        }
+        // A new connection got the command before entering the folder: not this file's answer.
+        if (result != CURLE_OK || connects > 0)
+            return false;
+        typeUnsure = false;
+        length = replies.sizes.empty() ? -1 : sizeFromReply(replies.sizes.back());
+        return true;
     }
 
     std::int64_t contentLength() const {
@@ -274,13 +347,16 @@ void FtpClient::Connect() {
     ensureCurlGlobalInit();
     impl_->close();
     impl_->folders.clear();
+    impl_->serverFolders.reset();
+    impl_->typeUnsure = true;
     impl_->lost = false;
     impl_->lostText.clear();
     emitStatus(events, FtpStatus::Resolving, "Resolving hostname " + Host + ".");
     emitStatus(events, FtpStatus::Connecting, "Connecting to " + Host + ".");
     impl_->open(*this);
     // Nothing but the login: connect, USER, PASS and PWD of the login folder.
-    const CURLcode result = impl_->perform(events, ftpUrl(Host, Port, {}), true, nullptr, false);
+    const CURLcode result =
+        impl_->perform(events, {}, ftpUrl(Host, Port, {}), true, nullptr, false);
     if (result != CURLE_OK) {
         const std::string text = impl_->failureText(result);
         impl_->close();
@@ -307,7 +383,7 @@ void FtpClient::ChangeDir(const std::string& name) {
     folders.push_back(name);
     // A request without body on the folder makes curl enter it, so a refusal shows here.
     const CURLcode result =
-        impl_->perform(events, ftpUrl(Host, Port, folders), true, nullptr, false);
+        impl_->perform(events, folders, ftpUrl(Host, Port, folders), true, nullptr, false);
     if (result != CURLE_OK)
         impl_->fail(printableName(name) + ": " + impl_->failureText(result));
     impl_->folders = std::move(folders);
@@ -324,7 +400,8 @@ void FtpClient::ChangeDirUp() {
     // Above the login folder: the server decides whether that exists.
     auto above = folders;
     above.push_back("..");
-    const CURLcode result = impl_->perform(events, ftpUrl(Host, Port, above), true, nullptr, false);
+    const CURLcode result =
+        impl_->perform(events, above, ftpUrl(Host, Port, above), true, nullptr, false);
     if (result != CURLE_OK)
         impl_->fail(impl_->failureText(result));
     folders = std::move(above);
@@ -340,8 +417,10 @@ std::vector<std::string> FtpClient::List() {
         events.workBegin();
     emitStatus(events, FtpStatus::Transferring, "Transferring.");
     // A folder address makes curl send LIST (DIRLISTONLY is off), in ASCII mode.
-    const CURLcode result =
-        impl_->perform(events, ftpUrl(Host, Port, impl_->folders), false, &sink, true);
+    const CURLcode result = impl_->perform(events, impl_->folders,
+                                           ftpUrl(Host, Port, impl_->folders), false, &sink, true);
+    // Listings go in ASCII mode.
+    impl_->typeUnsure = true;
     if (events.workEnd)
         events.workEnd(WorkMode::Read);
     if (result != CURLE_OK) {
@@ -360,8 +439,14 @@ std::int64_t FtpClient::Size(const std::string& name) {
     if (!impl_->easy || impl_->lost || !safeRemoteName(name))
         return -1;
     const std::string url = ftpUrl(Host, Port, impl_->folders, name);
-    const CURLcode result = impl_->perform(events, url, true, nullptr, false);
-    const std::int64_t length = result == CURLE_OK ? impl_->contentLength() : -1;
+    std::int64_t length = -1;
+    if (!impl_->bareSize(events, Host, Port, name, length)) {
+        // curl's own way: TYPE I when needed, SIZE and REST 0, entering the folder first.
+        const CURLcode result = impl_->perform(events, impl_->folders, url, true, nullptr, false);
+        length = result == CURLE_OK ? impl_->contentLength() : -1;
+        if (result == CURLE_OK)
+            impl_->typeUnsure = false;
+    }
     impl_->sizedUrl = length >= 0 ? url : std::string();
     impl_->sizedLength = length;
     return length;
@@ -383,7 +468,7 @@ void FtpClient::Get(const std::string& remoteName, const std::string& localPath)
     // The byte count is checked against the size the run asked for, when the server gave one.
     const bool sized = url == impl_->sizedUrl && impl_->sizedLength >= 0;
     curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
-    const CURLcode result = impl_->perform(events, url, false, &sink, true);
+    const CURLcode result = impl_->perform(events, impl_->folders, url, false, &sink, true);
     const std::int64_t expected = sized ? impl_->sizedLength : -1;
     impl_->sizedUrl.clear();
     if (events.workEnd)

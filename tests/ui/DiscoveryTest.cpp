@@ -563,3 +563,65 @@ TEST_F(Discovery, SilentScriptServerIsReportedWithinItsLimitUnderTheWaitCursor) 
     EXPECT_FALSE(cursorAtMessage) << "the wait cursor stayed up over the message";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+// A Tarv-Empresa installation whose two companies both have their database: both lines ticked,
+// the system folder noted, the installation root current, the first line's database checked.
+TEST_F(Discovery, TarvEmpresaWithTwoCompaniesIsReadyToUpdate) {
+    LoopbackMariadb server(QStringLiteral("127.0.0.55"));
+    const QString failure = server.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    const std::string loja1 = firebird(QStringLiteral("loja1.fdb"));
+    const std::string loja2 = firebird(QStringLiteral("loja2.fdb"));
+    const std::string companies =
+        companyDatabase({{1, path(QStringLiteral("sis")), "LOJA1"}, {2, "/nao/usada", "LOJA2"}});
+    aliases("[VEZUZORUDO]\r\nSERVER NAME=" + QByteArray::fromStdString(companies) +
+            "\r\n[LOJA1]\r\nSERVER NAME=" + QByteArray::fromStdString(loja1) +
+            "\r\n[LOJA2]\r\nSERVER NAME=" + QByteArray::fromStdString(loja2) + "\r\n");
+    start.write(QStringLiteral("TarvEmpr.exe"), "");
+    start.makeFolder(QStringLiteral("sis"));
+    installation(QStringLiteral("inst"), QStringLiteral("sis"), "NAO_USADO");
+    scriptServerAt(QStringLiteral("inst"), "127.0.0.55");
+
+    const Outcome outcome = discover();
+    EXPECT_TRUE(outcome.messages.isEmpty())
+        << outcome.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(outcome.status, utf8(prompt));
+    EXPECT_TRUE(outcome.button1Enabled);
+    EXPECT_FALSE(outcome.closingTimer);
+    EXPECT_EQ(listLines(), (QStringList{QStringLiteral("LOJA1"), QStringLiteral("LOJA2")}));
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(window->path_inicio, path(QStringLiteral("sis")) + "/");
+    EXPECT_EQ(currentFolder(), canonical(QStringLiteral("inst")));
+    ASSERT_NE(scriptWindow(), nullptr);
+    EXPECT_TRUE(scriptWindow()->Database1.isOpen());
+    EXPECT_EQ(scriptWindow()->IBDatabase1.params().at(0), "Database=" + loja1);
+}
+
+// The local check takes the first ticked line: a first company without a database is reported and
+// left unticked, and the second one's database is the one checked.
+TEST_F(Discovery, LocalCheckTakesTheFirstTickedLine) {
+    LoopbackMariadb server(QStringLiteral("127.0.0.54"));
+    const QString failure = server.start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+
+    const std::string missing = path(QStringLiteral("sumiu.fdb"));
+    const std::string companies =
+        companyDatabase({{1, path(QStringLiteral("sis")), "LOJA1"}, {2, "/nao/usada", "LOJA2"}});
+    aliases("[VEZUZORUDO]\r\nSERVER NAME=" + QByteArray::fromStdString(companies) +
+            "\r\n[LOJA2]\r\nSERVER NAME=" + QByteArray::fromStdString(missing) + "\r\n");
+    start.write(QStringLiteral("TarvEmpr.exe"), "");
+    start.makeFolder(QStringLiteral("sis"));
+    installation(QStringLiteral("inst"), QStringLiteral("sis"), "NAO_USADO");
+    scriptServerAt(QStringLiteral("inst"), "127.0.0.54");
+
+    const Outcome outcome = discover();
+    ASSERT_EQ(outcome.messages.size(), 3)
+        << outcome.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(outcome.messages[1], aliasNotFound(QStringLiteral("LOJA1")));
+    EXPECT_EQ(outcome.messages[2], utf8("Alias LOJA2 encontrado, mas arquivo apontado por ele ") +
+                                       QString::fromStdString(missing) +
+                                       utf8(" não foi encontrado."));
+    EXPECT_EQ(ticks(), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(outcome.closingTimer);
+}

@@ -682,3 +682,37 @@ TEST(UpdateRunProgress, GaugeIsYellowFromTheFirstTransfer) {
     EXPECT_TRUE(window.Gauge1->styleSheet().contains(QStringLiteral("yellow")))
         << window.Gauge1->styleSheet().toStdString();
 }
+
+// Round trips: an unchanged entry costs its SIZE alone; a new one SIZE, EPSV and RETR; no REST,
+// and no TYPE switch per file.
+TEST_F(UpdateRun, CommandsPerEntryAreFew) {
+    FtpTestServer server(remote.path(), ftpPassword);
+    atualizaCfg(server.port());
+    scriptServerAndWindow();
+    const auto count = [](const std::vector<std::string>& lines, const std::string& start) {
+        return countStarting(lines, start);
+    };
+
+    window->batualizarClick();
+    ASSERT_EQ(window->lblstatus->text(), utf8(sucesso));
+    const std::vector<std::string> first = server.commands();
+    // 4 entries in fiscal (two of them subfolders), 1 in Arquivos_dlls, 1 in NFe; 4 files new.
+    EXPECT_EQ(count(first, "SIZE "), 6);
+    EXPECT_EQ(count(first, "RETR "), 4);
+    EXPECT_EQ(count(first, "REST"), 0);
+    // Per folder at most: TYPE A for the listing, TYPE I for SIZE, TYPE I again for RETR.
+    EXPECT_LE(count(first, "TYPE "), 3 * 3) << "TYPE switched per file";
+
+    window->batualizarClick();
+    ASSERT_EQ(window->lblstatus->text(), utf8(sucesso));
+    const std::vector<std::string> all = server.commands();
+    const std::vector<std::string> second(all.begin() + static_cast<long>(first.size()), all.end());
+    EXPECT_EQ(count(second, "SIZE "), 6);
+    EXPECT_EQ(count(second, "RETR "), 0);
+    EXPECT_EQ(count(second, "REST"), 0);
+    EXPECT_EQ(count(second, "MDTM"), 0);
+    // Per folder at most: CWD back to the login folder and down (three), EPSV, TYPE A, LIST,
+    // TYPE I; plus CONNECT, USER, PASS, PWD, QUIT and DISCONNECT.
+    const long other = static_cast<long>(second.size()) - count(second, "SIZE ");
+    EXPECT_LE(other, 3 * 7 + 6) << "commands beyond the listing and one SIZE per entry";
+}

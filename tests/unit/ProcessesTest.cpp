@@ -17,6 +17,8 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +253,47 @@ TEST_F(Processes, LaunchHiddenStartsAProgramAndDoesNotWaitForIt) {
     EXPECT_TRUE(eventually([&] { return !PROCESSO_ATIVO(name); }));
     EXPECT_FALSE(platform::launchHidden(""));
 }
+
+#ifndef _WIN32
+// As WinExec hands the new program none of the caller's handles, a launched program holds none of
+// our files: an embedded database client's files and locks would otherwise stay held by a service
+// started while the database is open, long after we closed it.
+TEST_F(Processes, LaunchHiddenPassesNoOpenFileOn) {
+    const fs::path held = folder_ / "held.dat";
+    fs::create_directories(folder_);
+    {
+        std::FILE* file = std::fopen(held.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    const int fd = ::open(held.c_str(), O_RDONLY); // inheritable: no O_CLOEXEC
+    ASSERT_GE(fd, 0);
+    const fs::path program = sleeperCopy("DAUTST_FDS");
+    const std::string name = program.filename().string();
+    const bool launched = platform::launchHidden("\"" + program.string() + "\" 30");
+    ::close(fd);
+    ASSERT_TRUE(launched);
+
+    std::uint32_t pid = 0;
+    ASSERT_TRUE(eventually([&] {
+        for (const platform::ProcessEntry& entry : platform::listProcesses()) {
+            if (platform::equalIgnoringCase(entry.exeName, name)) {
+                pid = entry.pid;
+            }
+        }
+        return pid != 0;
+    }));
+    std::error_code ec;
+    int files = 0;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        ++files;
+        EXPECT_NE(fs::read_symlink(entry.path(), ec), held);
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(FINALIZA_PROCESSO(name));
+}
+#endif
 
 TEST(ProcessTermination, RefusesPidsThatAddressGroups) {
     EXPECT_FALSE(platform::terminateProcess(0));

@@ -1,0 +1,8 @@
+SET TERM ^ ;
+CREATE PROCEDURE P AS BEGIN
+  EXIT; -- done
+END^
+SET TERM ; ^
+INSERT INTO T VALUES ('a;b', "c;d"); /* ; */
+DROP TABLE X;
+COMMIT WORK;
