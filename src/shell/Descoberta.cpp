@@ -262,6 +262,6 @@ void Tfrmdaltraupdate::descobreInstalacao() {
         // known, so the update must not start.
         Database1.close();
         Button1->setEnabled(false);
-        shell::showErrorReport(QString::fromLocal8Bit(error.what()));
+        shell::showErrorReport(shell::errorText(error.what()));
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringDecoder>
 
 namespace shell {
 
@@ -21,6 +22,15 @@ class MessageBoxes {
 MessageBoxes& messageBoxes();
 // Installs `boxes` (not owned) in place of the boxes on screen; nullptr restores those.
 void setMessageBoxes(MessageBoxes* boxes);
+
+// The text of a failure: the program's own messages are UTF-8, while names and texts that come from
+// the system are in its 8-bit code page (UTF-8 on Linux too, the ANSI code page on Windows). Valid
+// UTF-8 is read as such, anything else in the system's code page.
+inline QString errorText(const char* text) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(QByteArrayView(text));
+    return utf8.hasError() ? QString::fromLocal8Bit(text) : decoded;
+}
 
 inline void showMessage(const QString& text) {
     messageBoxes().message(text);

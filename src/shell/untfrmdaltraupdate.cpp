@@ -257,7 +257,7 @@ void Tfrmdaltraupdate::FormCreate() {
         }
     } catch (const std::exception& error) {
         // Sys_info.INI is there but unreadable: say so, and still note the start folder.
-        shell::showErrorReport(QString::fromLocal8Bit(error.what()));
+        shell::showErrorReport(shell::errorText(error.what()));
     }
 
     path_inicio = platform::currentFolder();
@@ -301,7 +301,7 @@ void Tfrmdaltraupdate::batualizarClick() {
         ATUALIZA_ARQUIVOS();
     } catch (const std::exception& error) {
         failed = true;
-        failure = QString::fromLocal8Bit(error.what());
+        failure = shell::errorText(error.what());
     }
 
     Button1->setEnabled(true);
@@ -339,7 +339,7 @@ void Tfrmdaltraupdate::closeEvent(QCloseEvent* event) {
         }
     } catch (const std::exception& error) {
         // Unreadable Sys_info.INI: report it, but never keep the user from leaving.
-        shell::showErrorReport(QString::fromLocal8Bit(error.what()));
+        shell::showErrorReport(shell::errorText(error.what()));
     }
     event->accept();
 }

@@ -126,7 +126,8 @@ TEST(MainWindow, CreationStepCopiesTheClientLibrary) {
         {
             Tfrmdaltraupdate window;
             EXPECT_EQ(folder.read(c.dllFolder + privateCopy), QByteArray("client"));
-            EXPECT_EQ(window.path_inicio, QDir::currentPath().toStdString());
+            EXPECT_EQ(window.path_inicio,
+                      QDir::toNativeSeparators(QDir::currentPath()).toStdString());
             EXPECT_TRUE(window.PEGA_DIR_DLL.empty());
         }
         // Destroying the window is not closing it: the copy stays.
@@ -159,7 +160,8 @@ TEST(MainWindow, CreationStepFindsTheCompanyLauncher) {
         }
         Tfrmdaltraupdate window;
         const std::string expected =
-            found ? QDir::currentPath().toStdString() + platform::separator() + "TarvEmpr.exe"
+            found ? QDir::toNativeSeparators(QDir::currentPath()).toStdString() +
+                        platform::separator() + "TarvEmpr.exe"
                   : std::string();
         EXPECT_EQ(window.arq_tarvempr, expected);
     }
@@ -175,7 +177,7 @@ TEST(MainWindow, UnreadableSysInfoIsReportedAndDoesNotTrapTheUser) {
     ASSERT_EQ(boxes.texts(BoxKind::ErrorReport).size(), 1);
     EXPECT_TRUE(boxes.texts(BoxKind::ErrorReport).front().contains("Sys_info.INI"));
     // The rest of the creation step still runs.
-    EXPECT_EQ(window.path_inicio, QDir::currentPath().toStdString());
+    EXPECT_EQ(window.path_inicio, QDir::toNativeSeparators(QDir::currentPath()).toStdString());
     EXPECT_FALSE(window.arq_tarvempr.empty());
 
     window.show();
