@@ -1,11 +1,18 @@
-# Cross-build of the portable core for Windows (posix threads: the win32 flavour lacks std::thread).
+# Cross-build for Windows with mingw-w64 (posix threads: the win32 flavour lacks std::thread).
+# Programs carry the mingw runtime statically, so they run with no DLLs beside them. With
+# DAU_SHARED_RUNTIME=ON (used for Qt itself and for programs linked against that Qt) the runtime
+# DLLs are shared instead, so one C++ runtime serves the whole process.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+# DAU_WIN_PREFIXES: the cross-built dependencies (libcurl, Qt) found like the toolchain's own.
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${DAU_WIN_PREFIXES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DAU_SHARED_RUNTIME DAU_WIN_PREFIXES)
+if(NOT DAU_SHARED_RUNTIME)
+    set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+endif()

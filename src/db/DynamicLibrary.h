@@ -1,4 +1,6 @@
-// A shared library opened with dlopen and closed when the object goes.
+// A shared library opened by the path the program chose (dlopen / LoadLibraryW) and closed when
+// the object goes (dlclose / FreeLibrary). On Windows a loaded DLL cannot be deleted, so whoever
+// wants to remove a library file must let go of every DynamicLibrary on it first.
 #pragma once
 
 #include <string>
@@ -8,7 +10,9 @@ namespace db {
 class DynamicLibrary {
   public:
     // Opens `path`, or `defaultName` through the system's search when `path` is empty. Throws
-    // DbError naming the file and the loader's reason.
+    // DbError naming the file and the loader's reason. On Windows a path with a folder is loaded
+    // with its own folder first in the search for the libraries it needs, as a client library
+    // that ships its dependencies beside it expects.
     DynamicLibrary(const std::string& path, const std::string& defaultName);
     ~DynamicLibrary();
     DynamicLibrary(DynamicLibrary&& other) noexcept;

@@ -1,6 +1,7 @@
 #include "db/FirebirdApi.h"
 
 #include "db/DbError.h"
+#include "platform/LibraryNames.h"
 
 #include <map>
 #include <memory>
@@ -35,7 +36,7 @@ const FirebirdApi& FirebirdApi::load(const std::string& path) {
     static std::mutex mutex;
     // By dlopen handle; never destroyed, so no library is closed while the process exits.
     static auto& loaded = *new std::map<void*, std::unique_ptr<FirebirdApi>>;
-    DynamicLibrary lib(path, "libfbclient.so.2");
+    DynamicLibrary lib(path, platform::kFirebirdDefaultClient);
     std::lock_guard lock(mutex);
     auto found = loaded.find(lib.handle());
     if (found != loaded.end())

@@ -9,7 +9,7 @@
 namespace db {
 
 struct FirebirdApi {
-    // The client at `path` (empty: the system's libfbclient.so.2). A library stays loaded until
+    // The client at `path` (empty: the system's default client). A library stays loaded until
     // the process ends, because an embedded engine keeps threads inside it; loading the same
     // library again gives the same table. Throws DbError when it cannot be loaded or lacks an
     // entry point.

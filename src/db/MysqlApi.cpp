@@ -1,6 +1,7 @@
 #include "db/MysqlApi.h"
 
 #include "db/DbError.h"
+#include "platform/LibraryNames.h"
 
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@ namespace db {
 
 MysqlApi::MysqlApi(DynamicLibrary lib) : library(std::move(lib)) {
     library.bind(mysql_server_init, "mysql_server_init");
+    library.bind(mysql_server_end, "mysql_server_end");
     library.bind(mysql_init, "mysql_init");
     library.bind(mysql_options, "mysql_options");
     library.bind(mysql_real_connect, "mysql_real_connect");
@@ -30,18 +32,36 @@ MysqlApi::MysqlApi(DynamicLibrary lib) : library(std::move(lib)) {
         throw DbError("client library " + library.name() + " failed to initialise");
 }
 
+namespace {
+struct Loaded {
+    std::unique_ptr<MysqlApi> api;
+    int uses = 0;
+};
+std::mutex loadedMutex;
+// By library handle. Never destroyed, so no library is closed while the process exits.
+auto& loaded = *new std::map<void*, Loaded>;
+} // namespace
+
 const MysqlApi& MysqlApi::load(const std::string& path) {
-    static std::mutex mutex;
-    // By dlopen handle; never destroyed, so no library is closed while the process exits.
-    static auto& loaded = *new std::map<void*, std::unique_ptr<MysqlApi>>;
-    DynamicLibrary lib(path, "libmariadb.so.3");
-    std::lock_guard lock(mutex);
+    DynamicLibrary lib(path, platform::kMysqlDefaultClient);
+    std::lock_guard lock(loadedMutex);
     auto found = loaded.find(lib.handle());
-    if (found != loaded.end())
-        return *found->second; // `lib` drops its extra reference
-    void* handle = lib.handle();
-    std::unique_ptr<MysqlApi> api(new MysqlApi(std::move(lib)));
-    return *loaded.emplace(handle, std::move(api)).first->second;
+    if (found == loaded.end()) {
+        void* handle = lib.handle();
+        std::unique_ptr<MysqlApi> api(new MysqlApi(std::move(lib)));
+        found = loaded.emplace(handle, Loaded{std::move(api), 0}).first;
+    } // else `lib` drops its extra reference
+    ++found->second.uses;
+    return *found->second.api;
+}
+
+void MysqlApi::release(const MysqlApi& api) {
+    std::lock_guard lock(loadedMutex);
+    auto found = loaded.find(api.library.handle());
+    if (found == loaded.end() || --found->second.uses > 0)
+        return;
+    found->second.api->mysql_server_end();
+    loaded.erase(found);
 }
 
 } // namespace db

@@ -9,14 +9,18 @@
 namespace db {
 
 struct MysqlApi {
-    // The client at `path` (empty: the system's libmariadb.so.3), initialised once. A library
-    // stays loaded until the process ends; loading the same library again gives the same table.
-    // Throws DbError when it cannot be loaded or lacks an entry point.
+    // The client at `path` (empty: the system's default client), initialised when first loaded;
+    // loading the same library again gives the same table. Each load() is matched by one
+    // release(): the last release ends the client and unloads the library, so its file can be
+    // deleted (Windows refuses to delete a loaded DLL). Throws DbError when it cannot be loaded or
+    // lacks an entry point.
     static const MysqlApi& load(const std::string& path);
+    static void release(const MysqlApi& api);
 
     DynamicLibrary library;
 
     decltype(&::mysql_server_init) mysql_server_init = nullptr;
+    decltype(&::mysql_server_end) mysql_server_end = nullptr;
     decltype(&::mysql_init) mysql_init = nullptr;
     decltype(&::mysql_options) mysql_options = nullptr;
     decltype(&::mysql_real_connect) mysql_real_connect = nullptr;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <memory>
+#include <utility>
 
 namespace db {
 
@@ -42,8 +43,10 @@ void MysqlConnection::open() {
     unsigned int port = portNumber(params_.value("Port"));
     const MysqlApi& my = MysqlApi::load(clientLibrary_);
     MYSQL* handle = my.mysql_init(nullptr);
-    if (!handle)
+    if (!handle) {
+        MysqlApi::release(my);
         throw DbError("out of memory for a MySQL connection");
+    }
     unsigned int timeout = 15;
     my.mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
 
@@ -55,6 +58,7 @@ void MysqlConnection::open() {
                                database.empty() ? nullptr : database.c_str(), port, nullptr, 0)) {
         DbError error(my.mysql_error(handle), static_cast<long>(my.mysql_errno(handle)));
         my.mysql_close(handle);
+        MysqlApi::release(my);
         throw error;
     }
     api_ = &my;
@@ -73,6 +77,8 @@ void MysqlConnection::close() {
         return;
     api_->mysql_close(mysql_);
     mysql_ = nullptr;
+    // The last connection on a library unloads it, so the private copy can be deleted at exit.
+    MysqlApi::release(*std::exchange(api_, nullptr));
 }
 
 void MysqlConnection::run(const std::string& sql) {

@@ -7,7 +7,12 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 using db::DbError;
 using db::MysqlConnection;

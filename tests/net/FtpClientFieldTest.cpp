@@ -13,9 +13,11 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
-#include <sys/wait.h>
 #include <thread>
+#ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -168,8 +170,12 @@ TEST_F(FtpClientField, UnsafeNamesNeverReachTheServer) {
 }
 
 TEST_F(FtpClientField, UnusualNamesArriveAsListed) {
-    const std::vector<std::string> names{"100%.txt", "a#b.txt", "q?.txt",     "sp ace.txt",
-                                         "ação.dll", "%2F.txt", "semi;type=a"};
+    std::vector<std::string> names{"100%.txt", "a#b.txt", "sp ace.txt", "%2F.txt", "semi;type=a"};
+#ifndef _WIN32
+    // No Windows file carries a '?'; and a Windows test program writes the server's files
+    // through the ANSI code page, so a UTF-8 name would reach the server's disk re-encoded.
+    names.insert(names.end(), {"q?.txt", "ação.dll"});
+#endif
     for (const auto& name : names)
         remote.write(name, "conteudo " + name);
     start({.refuseSize = false});
@@ -222,6 +228,7 @@ TEST_F(FtpClientField, MessagesCarryTheServersReplyAndTheName) {
     }
 }
 
+#ifndef _WIN32 // the killed run is a forked copy of the test program
 // A run killed in the middle of a fetch leaves its temporary file; the next fetch of the same
 // target reuses or removes it, so nothing is left behind.
 TEST_F(FtpClientField, TemporaryFileOfAKilledRunDoesNotOutliveTheNextFetch) {
@@ -257,5 +264,6 @@ TEST_F(FtpClientField, TemporaryFileOfAKilledRunDoesNotOutliveTheNextFetch) {
     EXPECT_EQ(local.read("app.exe"), "novo");
     EXPECT_EQ(namesIn(local.path()), std::vector<std::string>{"app.exe"});
 }
+#endif
 
 } // namespace

@@ -2,20 +2,17 @@
 #include "net/FtpClient.h"
 #include "net/FtpListingLines.h"
 
+#include "ClosedPort.h"
 #include "FtpTestServer.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <netinet/in.h>
 #include <random>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -148,17 +145,8 @@ TEST_F(FtpClientTest, WrongPasswordFailsWithTheServersText) {
 }
 
 TEST_F(FtpClientTest, ClosedPortFailsToConnect) {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    close(probe);
-
     client.Host = "127.0.0.1";
-    client.Port = ntohs(address.sin_port);
+    client.Port = closedLoopbackPort();
     client.Username = "remsup";
     client.Password = kPassword;
     try {

@@ -15,6 +15,16 @@
 
 namespace {
 
+#ifdef _WIN32
+// The C runtime's names for the POSIX calls (they change the process environment too).
+int setenv(const char* name, const char* value, int) {
+    return _putenv_s(name, value);
+}
+int unsetenv(const char* name) {
+    return _putenv_s(name, "");
+}
+#endif
+
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 

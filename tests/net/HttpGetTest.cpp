@@ -1,14 +1,11 @@
 #include "net/HttpGet.h"
 
+#include "ClosedPort.h"
 #include "HttpTestServer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -16,19 +13,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A loopback port with nothing listening on it.
-int closedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(s);
-    return ntohs(addr.sin_port);
 }
 
 TEST(HttpGet, DeliversStatusAndBodyWithOrWithoutLength) {
@@ -53,8 +37,8 @@ TEST(HttpGet, DeliversStatusAndBodyWithOrWithoutLength) {
 
 TEST(HttpGet, RefusedConnectionIsNoAnswer) {
     const auto start = Clock::now();
-    const net::HttpResponse r =
-        net::httpGet("http://127.0.0.1:" + std::to_string(closedPort()) + "/ip_url_clip.php");
+    const net::HttpResponse r = net::httpGet(
+        "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/ip_url_clip.php");
     EXPECT_FALSE(r.answered);
     EXPECT_LT(secondsSince(start), 2.0);
 }

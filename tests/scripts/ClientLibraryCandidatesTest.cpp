@@ -2,6 +2,7 @@
 #include "scripts/texts.h"
 
 #include "platform/LibraryNames.h"
+#include "platform/Platform.h"
 
 #include "ScratchFolder.h"
 
@@ -83,7 +84,8 @@ TEST(ClientLibraryNames, MysqlNamesMatchThePlatformLayer) {
 // Real files in three folders: the earliest row that exists wins, whatever else exists.
 TEST(ClientLibraryChoice, FirstExistingCandidateWins) {
     ScratchFolder current, program, dlls;
-    const ClientLibraryFolders folders{current.path(), program.path() + "/", "", dlls.path() + "/"};
+    const std::string sep(1, platform::separator());
+    const ClientLibraryFolders folders{current.path(), program.path() + sep, "", dlls.path() + sep};
     const auto names = scripts::clientFileNames(scripts::hostFlavour());
 
     EXPECT_EQ(scripts::findFirebirdClient(folders), "");
@@ -102,10 +104,13 @@ TEST(ClientLibraryChoice, FirstExistingCandidateWins) {
     const std::string programCopy = program.write(names.mysqlPrivate);
     EXPECT_EQ(scripts::findMysqlClient(folders), programCopy);
     dlls.write(names.mysqlPrivate);
-    EXPECT_EQ(scripts::findMysqlClient(folders), dlls.path() + "//" + names.mysqlPrivate);
+    EXPECT_EQ(scripts::findMysqlClient(folders), dlls.path() + sep + sep + names.mysqlPrivate);
 }
 
 TEST(ClientLibraryChoice, FileFoundWithOtherLetterCaseIsRecordedAsOnDisk) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows finds any letter case itself and the path stays as the row names it";
+#endif
     ScratchFolder current;
     const std::string onDisk = current.write("LIBFBCLIENT.SO");
     const ClientLibraryFolders folders{current.path(), "/nonexistent-dau/", "", ""};
@@ -119,8 +124,12 @@ TEST(ClientLibraryChoice, ProcessFoldersAreTheCurrentAndTheProgramFolder) {
     const ClientLibraryFolders folders = scripts::currentClientLibraryFolders("/dlls/");
     EXPECT_EQ(std::filesystem::path(folders.current), std::filesystem::current_path());
     ASSERT_FALSE(folders.program.empty());
-    EXPECT_EQ(folders.program.back(), '/');
+    EXPECT_EQ(folders.program.back(), platform::separator());
+#ifdef _WIN32
+    EXPECT_TRUE(std::filesystem::exists(folders.program + "scripts_core_tests.exe"));
+#else
     EXPECT_TRUE(std::filesystem::exists(folders.program + "scripts_core_tests"));
+#endif
     EXPECT_EQ(folders.dllFolder, "/dlls/");
 }
 

@@ -147,7 +147,11 @@ TEST_F(ResolveServerAddressTest, UnusableDayFileIsIgnored) {
 }
 
 TEST_F(ResolveServerAddressTest, ReadOnlyFolderStillResolves) {
+#ifdef _WIN32
+    const bool root = true; // a read-only attribute keeps no new file out of a Windows folder
+#else
     const bool root = geteuid() == 0;
+#endif
     if (root) {
         // The superuser writes into read-only folders: a folder in the cache file's place cannot
         // be written over either.

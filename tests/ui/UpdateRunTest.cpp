@@ -8,6 +8,7 @@
 
 #include "ftpupdate/ProgressTexts.h"
 #include "platform/FileTimes.h"
+#include "platform/Platform.h"
 #include "scripts/HostTest.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
@@ -443,7 +444,7 @@ TEST_F(UpdateRun, SatProgramsAreStoppedForTheUpdateAndStartedAgain) {
     EXPECT_EQ(currentFolder(), startFolder());
     for (qint64 pid : {serverPid, clientPid}) {
         if (running(pid)) {
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            platform::terminateProcess(static_cast<std::uint32_t>(pid));
         }
     }
 }
