@@ -125,6 +125,10 @@ TEST_F(ScriptRunWindow, UpdatesTheTickedAliasAndClosesItself) {
     EXPECT_TRUE(scriptsWindow->scriptsConcluidos());
     EXPECT_EQ(version(path), "0002");
     EXPECT_EQ(scriptsWindow->pb1->value(), 100);
+    EXPECT_LE((scriptsWindow->frameGeometry().center() - window->frameGeometry().center())
+                  .manhattanLength(),
+              2)
+        << "the panel sits over the middle of the main window";
     EXPECT_EQ(scriptsWindow->tipo, "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";
 }
