@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Times one 256 MiB download through the download window beside `curl -o` from the same local
-# HTTP server (tests/fixtures/http_files.py), one run each, and reports the ratio and peak memory.
-# Usage: bench/download_run.sh   (data in /tmp/dau-bench-http). Runs offscreen unless
-# QT_QPA_PLATFORM says otherwise.
+# HTTP server (tests/fixtures/http_files.py), one run each per round, and reports wall time, CPU
+# time (user + system, less sensitive to other load on the machine), the ratios and peak memory.
+# Usage: bench/download_run.sh [ROUNDS]   (default 1; with more, the medians are reported too).
+# Data in /tmp/dau-bench-http. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/bench
 data=/tmp/dau-bench-http
+rounds=${1:-1}
 python=/usr/bin/python3
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
@@ -34,7 +36,8 @@ trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true; rm -rf
 for _ in $(seq 100); do [ -f "$state/port" ] && break; sleep 0.1; done
 url="http://127.0.0.1:$(cat "$state/port")/bench.bin"
 
-# timed NAME COMMAND...: wall seconds; peak RSS (kB) into $data/NAME.rss
+# timed NAME COMMAND...: wall seconds; peak RSS (kB) into $data/NAME.rss, CPU seconds into
+# $data/NAME.cpu
 timed() {
     local name=$1 t0 t1
     shift
@@ -44,14 +47,33 @@ timed() {
     /usr/bin/time -v -o "$data/$name.time" "$@" >"$data/$name.log" 2>"$data/$name.err"
     t1=$(date +%s.%N)
     awk '/Maximum resident set size/ {print $6}' "$data/$name.time" >"$data/$name.rss"
+    awk '/User time/ {u = $4} /System time/ {s = $4} END {print u + s}' "$data/$name.time" \
+        >"$data/$name.cpu"
     cmp -s "$data/out.bin" "$data/www/bench.bin" || echo "$name: wrong content" >&2
     echo "$t1 - $t0" | bc
 }
 
-curl_s=$(timed curl curl -s -o "$data/out.bin" "$url")
-window_s=$(timed window "$bench" "$url" "$data/out.bin")
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+ratio() { echo "scale=3; $1 / $2" | bc; }
+walls_curl=() walls_window=() cpus_curl=() cpus_window=()
+for round in $(seq "$rounds"); do
+    curl_s=$(timed curl curl -s -o "$data/out.bin" "$url")
+    window_s=$(timed window "$bench" "$url" "$data/out.bin")
+    walls_curl+=("$curl_s") walls_window+=("$window_s")
+    cpus_curl+=("$(cat "$data/curl.cpu")") cpus_window+=("$(cat "$data/window.cpu")")
+    echo "round $round"
+    printf '  curl -o          wall %7.3f s   cpu %6.2f s   peak RSS %s kB\n' "$curl_s" \
+        "$(cat "$data/curl.cpu")" "$(cat "$data/curl.rss")"
+    printf '  download window  wall %7.3f s   cpu %6.2f s   peak RSS %s kB   (%s)\n' "$window_s" \
+        "$(cat "$data/window.cpu")" "$(cat "$data/window.rss")" "$(cat "$data/window.log")"
+    printf '  ratio            wall %7.2f     cpu %6.2f\n' "$(ratio "$window_s" "$curl_s")" \
+        "$(ratio "$(cat "$data/window.cpu")" "$(cat "$data/curl.cpu")")"
+done
 rm -f "$data/out.bin"
-printf 'curl -o        %7.3f s   peak RSS %s kB\n' "$curl_s" "$(cat "$data/curl.rss")"
-printf 'download window %7.3f s   peak RSS %s kB   (%s)\n' "$window_s" "$(cat "$data/window.rss")" \
-    "$(cat "$data/window.log")"
-printf 'ratio           %7.2f\n' "$(echo "scale=3; $window_s / $curl_s" | bc)"
+if [ "$rounds" -gt 1 ]; then
+    printf 'medians: wall curl %.3f s, window %.3f s, ratio %.2f; cpu curl %.2f s, window %.2f s, ratio %.2f\n' \
+        "$(median "${walls_curl[@]}")" "$(median "${walls_window[@]}")" \
+        "$(ratio "$(median "${walls_window[@]}")" "$(median "${walls_curl[@]}")")" \
+        "$(median "${cpus_curl[@]}")" "$(median "${cpus_window[@]}")" \
+        "$(ratio "$(median "${cpus_window[@]}")" "$(median "${cpus_curl[@]}")")"
+fi

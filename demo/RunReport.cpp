@@ -67,10 +67,13 @@ class Lines {
 };
 
 void scriptLines(Lines& lines, const RunFacts& facts, bool failed) {
-    if (!facts.databaseBefore || !facts.databaseAfter || !facts.databaseBefore->read ||
-        !facts.databaseAfter->read) {
-        const QString error = facts.databaseAfter ? facts.databaseAfter->error : QString();
-        lines.add(QStringLiteral("Database"), QStringLiteral("not read ") + error);
+    if (!facts.databaseBefore || !facts.databaseAfter) {
+        return; // no database named
+    }
+    if (!facts.databaseBefore->read || !facts.databaseAfter->read) {
+        const QString error =
+            !facts.databaseBefore->read ? facts.databaseBefore->error : facts.databaseAfter->error;
+        lines.add(QStringLiteral("Database"), QStringLiteral("not read: ") + error);
         return;
     }
     const QString from = facts.databaseBefore->versao;

@@ -1,15 +1,12 @@
 #include "scripts/LongTime.h"
 
+#include "scripts/ShortDate.h"
 #include "util/DateTime.h"
-
-#include <cstdio>
 
 namespace scripts {
 
 std::string formatLongTime(const TimeOfDay& time) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour, time.minute, time.second);
-    return text;
+    return formatLongTimeOfDay(time.hour, time.minute, time.second);
 }
 
 TimeOfDay localTimeNow() {

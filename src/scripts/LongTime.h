@@ -1,4 +1,5 @@
-// Times of day in the system's long time format, the HH:MM:SS of a Brazilian setting.
+// Times of day in the system's long time format (see ShortDate.h), the HH:mm:ss of a Brazilian
+// setting.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ struct TimeOfDay {
     int second = 0; // 0..59
 };
 
-// "hh:mm:ss" with leading zeros.
+// The time in the system's long time format ("13:02:03" under pt_BR).
 std::string formatLongTime(const TimeOfDay& time);
 
 // The time of day on the local clock.

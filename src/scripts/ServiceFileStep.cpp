@@ -114,6 +114,10 @@ void keepPermissions(const std::string& from, const std::string& to) {
 
 void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
                     ServiceFileUser& user) {
+    // A VERSAO the script update has just created has no such column: it names no service file.
+    const db::ResultSet hasColumn = local.query(versaoColumnCountQuery("CAMINHO_SERVICO"));
+    if (hasColumn.empty() || hasColumn.value(0, "CT") == "0")
+        return;
     const db::ResultSet versao = local.query(kCaminhoServicoQuery);
     const std::string caminho = versao.empty() ? std::string() : versao.value(0, "CAMINHO_SERVICO");
     if (caminho.empty())

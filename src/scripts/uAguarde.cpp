@@ -132,6 +132,11 @@ void Taguarde::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Showing again after being minimised is not a new run.
     if (!event->spontaneous()) {
+        // Over the middle of the main window, where the user is looking.
+        if (const QWidget* owner = parentWidget()) {
+            const QRect area = owner->frameGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
         Timer1->start();
     }
 }

@@ -1,18 +1,14 @@
 // Fixed waits of the update (after signalling or restarting a sibling program): they block the
-// user-interface thread on purpose. Tests put their own sleeper in place so that they need not
-// wait for real, and see which waits were asked for.
+// user-interface thread on purpose. They share one sleeper with the script update's waits, so a
+// test that puts its own sleeper in place sees every fixed wait of the program.
 #pragma once
 
-#include <functional>
+#include "scripts/FixedWait.h"
 
 namespace shell {
 
-using Sleeper = std::function<void(int milliseconds)>;
-
-// Blocks the calling thread for `milliseconds` through the sleeper in use.
-void espera(int milliseconds);
-
-// Installs `sleeper` in place of the real wait; an empty function restores it.
-void setSleeper(Sleeper sleeper);
+using scripts::espera;
+using scripts::setSleeper;
+using scripts::Sleeper;
 
 } // namespace shell

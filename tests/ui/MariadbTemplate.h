@@ -19,9 +19,14 @@ inline QString prepareMariadbTemplate(const QString& templateDir) {
     }
     if (!QFileInfo::exists(templateDir + QStringLiteral("/mysql"))) {
         QDir(templateDir).removeRecursively();
+        // A private temporary folder: a starting server clears the temporary tables it finds
+        // there, which would break another install or server running beside it in /tmp.
+        const QString tmp = shared + QStringLiteral("/tmp");
+        QDir().mkpath(tmp);
         if (QProcess::execute(QStringLiteral("mariadb-install-db"),
                               {QStringLiteral("--no-defaults"), QStringLiteral("--user=root"),
                                QStringLiteral("--datadir=") + templateDir,
+                               QStringLiteral("--tmpdir=") + tmp,
                                QStringLiteral("--auth-root-authentication-method=socket"),
                                QStringLiteral("--skip-test-db")}) != 0) {
             QDir(templateDir).removeRecursively();

@@ -125,8 +125,25 @@ TEST_F(ScriptRunWindow, UpdatesTheTickedAliasAndClosesItself) {
     EXPECT_TRUE(scriptsWindow->scriptsConcluidos());
     EXPECT_EQ(version(path), "0002");
     EXPECT_EQ(scriptsWindow->pb1->value(), 100);
+    EXPECT_LE((scriptsWindow->frameGeometry().center() - window->frameGeometry().center())
+                  .manhattanLength(),
+              2)
+        << "the panel sits over the middle of the main window";
     EXPECT_EQ(scriptsWindow->tipo, "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";
+}
+
+TEST_F(ScriptRunWindow, ADatabaseWithoutVersaoGetsItAndTheRunCompletes) {
+    script("0001", "CREATE TABLE T (A INTEGER);");
+    const std::string path = start.native(QStringLiteral("NOVA.FDB"));
+    db::FirebirdConnection::createDatabase("", path, "root", "847305");
+    tick(QString::fromStdString(path));
+
+    ASSERT_TRUE(runWindow());
+
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(scriptsWindow->scriptsConcluidos());
+    EXPECT_EQ(version(path), "0001");
 }
 
 TEST_F(ScriptRunWindow, ADatabaseThatCannotBeOpenedIsShownAndEndsTheRun) {
