@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,10 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/select.h>
+#endif
 
 namespace net {
 
@@ -78,6 +83,19 @@ std::int64_t sizeFromReply(const std::string& text) {
         any = true;
     }
     return any ? value : -1;
+}
+
+// True when libcurl has no socket to wait on (curl_multi_fdset gives -1). It then goes on only
+// when called again: after a passive data connection has connected, this libcurl can sit in that
+// state with the RETR not yet sent.
+bool waitsOnNoSocket(CURLM* multi) {
+    fd_set readable, writable, failed;
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    int highest = -1;
+    return curl_multi_fdset(multi, &readable, &writable, &failed, &highest) == CURLM_OK &&
+           highest < 0;
 }
 
 bool isTimeOut(CURLcode code) {
@@ -223,7 +241,9 @@ struct FtpClient::Impl {
             throw FtpConnectionLost(lostText);
     }
 
-    // Runs one request to its end in slices of at most 100 ms, letting `idle` run between them.
+    static constexpr int kSliceMs = 100;
+
+    // Runs one request to its end in slices of at most kSliceMs, letting `idle` run between them.
     // With `reportWork` the bytes received so far go to `work` whenever they grew.
     CURLcode perform(const FtpEvents& events, const std::vector<std::string>& requestFolders,
                      const std::string& url, bool noBody, BodySink* sink, bool reportWork) {
@@ -244,6 +264,9 @@ struct FtpClient::Impl {
 
         CURLcode result = CURLE_OK;
         std::int64_t reported = 0;
+        // Waits without a socket start at 1 ms and double while nothing changes: a whole slice
+        // there cost 100 ms per fetched file.
+        int blindWaitMs = 1;
         for (;;) {
             int running = 0;
             const CURLMcode multiResult = curl_multi_perform(multi, &running);
@@ -267,7 +290,14 @@ struct FtpClient::Impl {
             }
             if (done || running == 0)
                 break;
-            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            int waitMs = kSliceMs;
+            if (waitsOnNoSocket(multi)) {
+                waitMs = blindWaitMs;
+                blindWaitMs = std::min(blindWaitMs * 2, kSliceMs);
+            } else {
+                blindWaitMs = 1;
+            }
+            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
             if (events.idle)
                 events.idle();
         }
