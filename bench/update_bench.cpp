@@ -3,6 +3,9 @@
 //   update_bench FTP_ROOT INSTALL_FOLDER [DELAY_MS]
 //
 // DELAY_MS makes the FTP server answer every command that much late (a long way to the server).
+// With DAU_BENCH_FTP_PORT set, no FTP server is started: the run talks to the one listening on
+// 127.0.0.1 at that port (another daemon, user "remsup", password "senhabench", serving FTP_ROOT),
+// and fetched, commands and sizes print as -1.
 // FTP_ROOT holds fiscal/ (with its Arquivos_dlls and NFe subfolders). INSTALL_FOLDER is the
 // installation: made when missing, and what it already holds is kept, so a second call measures
 // a run with nothing to fetch. The script server (MariaDB) and the FTP server are started before
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -95,11 +99,16 @@ int run(const QString& ftpRoot, const QString& installFolder, int delayMs) {
                   QDir::toNativeSeparators(root + QStringLiteral("/Arquivos_Dlls/")).toUtf8() +
                   "\r\n");
 
-    FtpServerOptions options;
-    options.delayMs = delayMs;
-    FtpTestServer server(QDir(ftpRoot).absolutePath().toStdString(), ftpPassword, options);
+    std::optional<FtpTestServer> server;
+    int ftpPort = qEnvironmentVariableIntValue("DAU_BENCH_FTP_PORT");
+    if (ftpPort == 0) {
+        FtpServerOptions options;
+        options.delayMs = delayMs;
+        server.emplace(QDir(ftpRoot).absolutePath().toStdString(), ftpPassword, options);
+        ftpPort = server->port();
+    }
     writeFile(QStringLiteral("atualiza.cfg"),
-              "127.0.0.1\r\n" + QByteArray::number(server.port()) + "\r\nTRUE\r\n\r\n");
+              "127.0.0.1\r\n" + QByteArray::number(ftpPort) + "\r\nTRUE\r\n\r\n");
 
     UpdateRunScriptServer scriptServer;
     const QString failure = scriptServer.start();
@@ -134,26 +143,25 @@ int run(const QString& ftpRoot, const QString& installFolder, int delayMs) {
             boxes.shown.empty() ? "" : (" / " + boxes.shown.front().text.toStdString()).c_str());
         return 1;
     }
-    const std::vector<std::string> commands = server.commands();
-    const auto fetched = std::count_if(commands.begin(), commands.end(), [](const std::string& c) {
-        return c.rfind("RETR ", 0) == 0;
-    });
+    const std::vector<std::string> commands =
+        server ? server->commands() : std::vector<std::string>{};
+    const auto count = [&](auto&& which) -> long {
+        return server ? static_cast<long>(std::count_if(commands.begin(), commands.end(), which))
+                      : -1L;
+    };
+    const long fetched = count([](const std::string& c) { return c.rfind("RETR ", 0) == 0; });
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto cpu = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
     };
-    const auto sizes = std::count_if(commands.begin(), commands.end(),
-                                     [](const std::string& c) { return c.rfind("SIZE ", 0) == 0; });
-    const auto sent = std::count_if(commands.begin(), commands.end(), [](const std::string& c) {
-        return c != "CONNECT" && c != "DISCONNECT";
-    });
+    const long sizes = count([](const std::string& c) { return c.rfind("SIZE ", 0) == 0; });
+    const long sent =
+        count([](const std::string& c) { return c != "CONNECT" && c != "DISCONNECT"; });
     std::printf("seconds=%.3f files_seconds=%.3f fetched=%ld maxrss_kb=%ld cpu_seconds=%.3f "
                 "commands=%ld sizes=%ld\n",
                 secondsBetween(start, end), secondsBetween(start, shows.shown ? shows.at : end),
-                static_cast<long>(fetched), usage.ru_maxrss,
-                cpu(usage.ru_utime) + cpu(usage.ru_stime), static_cast<long>(sent),
-                static_cast<long>(sizes));
+                fetched, usage.ru_maxrss, cpu(usage.ru_utime) + cpu(usage.ru_stime), sent, sizes);
     window.reset();
     return 0;
 }
