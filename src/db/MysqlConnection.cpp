@@ -49,6 +49,8 @@ void MysqlConnection::open() {
     }
     unsigned int timeout = 15;
     my.mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    my.mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &replyTimeoutSeconds_);
+    my.mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &replyTimeoutSeconds_);
 
     std::string host = params_.value("Server");
     std::string user = params_.value("User_Name");

@@ -31,6 +31,10 @@ class MysqlConnection {
     void setClientLibrary(std::string path) { clientLibrary_ = std::move(path); }
     const std::string& clientLibrary() const { return clientLibrary_; }
 
+    // A statement whose reply stops coming for this long fails (a line that died without a
+    // word would otherwise hold the program for good). Taken by the next open().
+    void setReplyTimeoutSeconds(unsigned int seconds) { replyTimeoutSeconds_ = seconds; }
+
     // Loads the client library and logs in (giving up after 15 s). Throws DbError.
     void open();
     void close();
@@ -49,6 +53,7 @@ class MysqlConnection {
     std::string clientLibrary_;
     const MysqlApi* api_ = nullptr;
     st_mysql* mysql_ = nullptr;
+    unsigned int replyTimeoutSeconds_ = 120;
 };
 
 } // namespace db

@@ -1,10 +1,13 @@
 // The MySQL connection against the private MariaDB server of the test fixture. Each test works in
 // a database of its own, so tests can run side by side.
 #include "db/MysqlConnection.h"
+#include "PythonServer.h"
 #include "ScratchFolder.h"
 #include "db/DbError.h"
 #include "db/SqlQuote.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #ifdef _WIN32
@@ -163,6 +166,28 @@ TEST(MysqlOpen, LoadsTheClientFromAChosenPath) {
     connection.setClientLibrary(copy);
     connection.open();
     EXPECT_EQ(connection.query("SELECT DATABASE() AS db").value(0, "db"), "mssistema");
+}
+
+// The line to the script server dies after the login without a reset: the next statement fails
+// once no reply came for the limit, instead of waiting for good.
+TEST(MysqlStall, AStatementWithoutReplyFailsAfterTheLimit) {
+    PythonServer relay(
+        (std::filesystem::path(__FILE__).parent_path() / "../fixtures/stalling_proxy.py").string(),
+        {serverPort()});
+    db::ParamList params = serverParams("mssistema", DAU_MARIADB_PASSWORD);
+    params.set(5, "Port=" + std::to_string(relay.port()));
+    MysqlConnection connection(params);
+    connection.setReplyTimeoutSeconds(2);
+    connection.open();
+    EXPECT_EQ(connection.query("SELECT 1 AS one").value(0, "one"), "1");
+
+    std::ofstream(relay.stateFolder() / "stall").put('\n');
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(connection.query("SELECT 2 AS two"), DbError);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // Some client versions try the read again before giving up.
+    EXPECT_LT(took, 10.0);
 }
 
 } // namespace
