@@ -8,13 +8,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
-#include <thread>
 
 #ifndef _WIN32
 #include <sys/select.h>
@@ -152,17 +151,14 @@ struct FtpClient::Impl {
         // The handle that closes cached connections takes its limits from the last one added.
         if (curl_multi_add_handle(multi, easy) == CURLM_OK)
             curl_multi_remove_handle(multi, easy);
-        std::atomic<bool> done{false};
-        std::thread closer([this, &done] {
-            close();
-            done = true;
-        });
-        while (!done) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (events.idle && !done)
+        // Waited on in 50 ms slices that end as soon as the answer came: a server that answers
+        // at once costs no slice.
+        std::future<void> closed = std::async(std::launch::async, [this] { close(); });
+        while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (events.idle)
                 events.idle();
         }
-        closer.join();
+        closed.get();
     }
 
     void close() {
