@@ -260,9 +260,9 @@ struct FtpClient::Impl {
 
         CURLcode result = CURLE_OK;
         std::int64_t reported = 0;
-        // Waits without a socket start at 1 ms and double while nothing changes: a whole slice
-        // there cost 100 ms per fetched file.
-        int blindWaitMs = 1;
+        // Without a socket to wait on, curl is asked again at once, then after 1 ms, doubling
+        // while nothing changes: a whole slice there cost 100 ms per fetched file.
+        int blindWaitMs = 0;
         for (;;) {
             int running = 0;
             const CURLMcode multiResult = curl_multi_perform(multi, &running);
@@ -289,9 +289,9 @@ struct FtpClient::Impl {
             int waitMs = kSliceMs;
             if (waitsOnNoSocket(multi)) {
                 waitMs = blindWaitMs;
-                blindWaitMs = std::min(blindWaitMs * 2, kSliceMs);
+                blindWaitMs = std::clamp(blindWaitMs * 2, 1, kSliceMs);
             } else {
-                blindWaitMs = 1;
+                blindWaitMs = 0;
             }
             curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
             if (events.idle)
