@@ -91,28 +91,34 @@ per_entry() {
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+# Each prints its wall or files time; the commands it cost per entry go to $state/per-entry.
+lftp_mirror() {
+    : >"$state/log"
+    (cd "$data/vs-lftp" && seconds lftp -e "mirror fiscal dest; quit" \
+        -u "remsup,$password" "ftp://127.0.0.1:$port")
+    per_entry >"$state/per-entry"
+}
+update_run() {
+    : >"$state/log"
+    DAU_BENCH_FTP_PORT=$port "$bench" "$data/many" "$data/vs-inst" 2>/dev/null |
+        sed -n 's/.*files_seconds=\([0-9.]*\).*/\1/p'
+    per_entry >"$state/per-entry"
+}
+
 new_peer=() new_run=() same_peer=() same_run=()
 for i in $(seq "$rounds"); do
     rm -rf "$data/vs-lftp" "$data/vs-inst" && mkdir -p "$data/vs-lftp"
-    : >"$state/log"
-    new_peer+=("$(cd "$data/vs-lftp" && seconds lftp -e "mirror fiscal dest; quit" \
-        -u "remsup,$password" "ftp://127.0.0.1:$port")")
-    peer_new_cmds=$(per_entry)
-    : >"$state/log"
-    new_run+=("$(DAU_BENCH_FTP_PORT=$port "$bench" "$data/many" "$data/vs-inst" 2>/dev/null |
-        sed -n 's/.*files_seconds=\([0-9.]*\).*/\1/p')")
-    run_new_cmds=$(per_entry)
+    new_peer+=("$(lftp_mirror)")
+    peer_new_cmds=$(cat "$state/per-entry")
+    new_run+=("$(update_run)")
+    run_new_cmds=$(cat "$state/per-entry")
     (cd "$data/many/fiscal" && sha1sum ./*.bin) | (cd "$data/vs-inst" && sha1sum -c --quiet) ||
         echo "round $i: the installation differs from the server's files" >&2
 
-    : >"$state/log"
-    same_peer+=("$(cd "$data/vs-lftp" && seconds lftp -e "mirror fiscal dest; quit" \
-        -u "remsup,$password" "ftp://127.0.0.1:$port")")
-    peer_same_cmds=$(per_entry)
-    : >"$state/log"
-    same_run+=("$(DAU_BENCH_FTP_PORT=$port "$bench" "$data/many" "$data/vs-inst" 2>/dev/null |
-        sed -n 's/.*files_seconds=\([0-9.]*\).*/\1/p')")
-    run_same_cmds=$(per_entry)
+    same_peer+=("$(lftp_mirror)")
+    peer_same_cmds=$(cat "$state/per-entry")
+    same_run+=("$(update_run)")
+    run_same_cmds=$(cat "$state/per-entry")
 done
 
 report() { # name peer-times run-times peer-cmds run-cmds
