@@ -164,35 +164,33 @@ start_wan_server() {
 per_entry() { # commands-log entries
     grep -cv '^CONNECT$\|^DISCONNECT$' "$1" | awk -v n="$2" '{printf "%.2f", $1 / n}'
 }
+# wan_rounds CASE INSTALL: ROUNDS of lftp, then the run, over the WAN server; the figures go to
+# peer, run, files, rss, peer_cmds and run_cmds.
+wan_rounds() {
+    local c=$1 inst=$2 i
+    peer=() run=() files=() rss=() peer_cmds=() run_cmds=()
+    for i in $(seq "$rounds"); do
+        : >"$server_state/commands"
+        peer+=("$(cd "$data/lftp4" && timed "$logs/c$c-lftp-$i" lftp -e "mirror fiscal dest; quit" \
+            -u "remsup,$password" "ftp://127.0.0.1:$port")")
+        peer_cmds+=("$(per_entry "$server_state/commands" "$((wan_files + 2))")")
+        timed "$logs/c$c-run-$i" "$bench" "$data/wan$wan_files" "$inst" 20 >/dev/null
+        run+=("$(field seconds "$logs/c$c-run-$i")")
+        files+=("$(field files_seconds "$logs/c$c-run-$i")")
+        rss+=("$(cat "$logs/c$c-run-$i.rss")")
+        run_cmds+=("$(echo "scale=2; $(field commands "$logs/c$c-run-$i") / $(field sizes "$logs/c$c-run-$i")" | bc)")
+        # Case 4 starts every round from empty folders; case 5 keeps case 4's last ones.
+        if [ "$c" = 4 ] && [ "$i" -lt "$rounds" ]; then
+            rm -rf "$data/lftp4" "$inst" && mkdir -p "$data/lftp4"
+        fi
+    done
+}
 start_wan_server "$data/wan$wan_files"
-peer=() run=() files=() rss=() peer_cmds=() run_cmds=()
-for i in $(seq "$rounds"); do
-    rm -rf "$data/lftp4" && mkdir -p "$data/lftp4"
-    : >"$server_state/commands"
-    peer+=("$(cd "$data/lftp4" && timed "$logs/c4-lftp-$i" lftp -e "mirror fiscal dest; quit" \
-        -u "remsup,$password" "ftp://127.0.0.1:$port")")
-    peer_cmds+=("$(per_entry "$server_state/commands" "$((wan_files + 2))")")
-    rm -rf "$data/inst4"
-    timed "$logs/c4-run-$i" "$bench" "$data/wan$wan_files" "$data/inst4" 20 >/dev/null
-    run+=("$(field seconds "$logs/c4-run-$i")")
-    files+=("$(field files_seconds "$logs/c4-run-$i")")
-    rss+=("$(cat "$logs/c4-run-$i.rss")")
-    run_cmds+=("$(echo "scale=2; $(field commands "$logs/c4-run-$i") / $(field sizes "$logs/c4-run-$i")" | bc)")
-done
+rm -rf "$data/lftp4" "$data/inst4" && mkdir -p "$data/lftp4"
+wan_rounds 4 "$data/inst4"
 c4=$(report "4: $wan_files new, 20 ms" "${peer[*]}" "${run[*]}" "${files[*]}" "${rss[*]}")
 c4=$(printf '%s   commands/entry: lftp %s, run %s' "$c4" "${peer_cmds[0]}" "${run_cmds[0]}")
-peer=() run=() files=() rss=() peer_cmds=() run_cmds=()
-for i in $(seq "$rounds"); do
-    : >"$server_state/commands"
-    peer+=("$(cd "$data/lftp4" && timed "$logs/c5-lftp-$i" lftp -e "mirror fiscal dest; quit" \
-        -u "remsup,$password" "ftp://127.0.0.1:$port")")
-    peer_cmds+=("$(per_entry "$server_state/commands" "$((wan_files + 2))")")
-    timed "$logs/c5-run-$i" "$bench" "$data/wan$wan_files" "$data/inst4" 20 >/dev/null
-    run+=("$(field seconds "$logs/c5-run-$i")")
-    files+=("$(field files_seconds "$logs/c5-run-$i")")
-    rss+=("$(cat "$logs/c5-run-$i.rss")")
-    run_cmds+=("$(echo "scale=2; $(field commands "$logs/c5-run-$i") / $(field sizes "$logs/c5-run-$i")" | bc)")
-done
+wan_rounds 5 "$data/inst4"
 stop_server
 c5=$(report "5: $wan_files same, 20 ms" "${peer[*]}" "${run[*]}" "${files[*]}" "${rss[*]}")
 c5=$(printf '%s   commands/entry: lftp %s, run %s' "$c5" "${peer_cmds[0]}" "${run_cmds[0]}")

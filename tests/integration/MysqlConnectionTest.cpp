@@ -1,6 +1,7 @@
 // The MySQL connection against the private MariaDB server of the test fixture. Each test works in
 // a database of its own, so tests can run side by side.
 #include "db/MysqlConnection.h"
+#include "MariadbFixturePort.h"
 #include "PythonServer.h"
 #include "ScratchFolder.h"
 #include "db/DbError.h"
@@ -22,13 +23,6 @@ using db::MysqlConnection;
 
 namespace {
 
-std::string serverPort() {
-    std::ifstream file(std::string(DAU_MARIADB_DIR) + "/port");
-    std::string port;
-    file >> port;
-    return port;
-}
-
 // The parameter list of the script-server connection as the program defines it, filled in by
 // position the way the script-update window does.
 db::ParamList serverParams(const std::string& database, const std::string& password) {
@@ -38,14 +32,14 @@ db::ParamList serverParams(const std::string& database, const std::string& passw
     params.set(1, std::string("User_Name=") + DAU_MARIADB_USER);
     params.set(2, "Password=" + password);
     params.set(3, "Server=127.0.0.1");
-    params.set(5, "Port=" + serverPort());
+    params.set(5, "Port=" + mariadbFixturePort());
     return params;
 }
 
 class MysqlConnectionTest : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(serverPort().empty())
+        ASSERT_FALSE(mariadbFixturePort().empty())
             << "no MariaDB test server: run through ctest, or start it with "
                "tests/fixtures/mariadb_server.sh start " DAU_MARIADB_DIR " " DAU_MARIADB_USER
                " " DAU_MARIADB_PASSWORD;
@@ -173,7 +167,7 @@ TEST(MysqlOpen, LoadsTheClientFromAChosenPath) {
 TEST(MysqlStall, AStatementWithoutReplyFailsAfterTheLimit) {
     PythonServer relay(
         (std::filesystem::path(__FILE__).parent_path() / "../fixtures/stalling_proxy.py").string(),
-        {serverPort()});
+        {mariadbFixturePort()});
     db::ParamList params = serverParams("mssistema", DAU_MARIADB_PASSWORD);
     params.set(5, "Port=" + std::to_string(relay.port()));
     MysqlConnection connection(params);

@@ -1,6 +1,7 @@
 // The MySQL client library stays loaded while a connection uses it and is unloaded when the last
 // one closes, so the main window's close step can delete its private copy (Windows refuses to
 // delete a loaded DLL). Runs against the private MariaDB server of the test fixture.
+#include "MariadbFixturePort.h"
 #include "ScratchFolder.h"
 #include "db/DbError.h"
 #include "db/MysqlConnection.h"
@@ -20,8 +21,7 @@
 namespace {
 
 db::ParamList loginParams(const std::string& password) {
-    std::string port;
-    std::ifstream(std::string(DAU_MARIADB_DIR) + "/port") >> port;
+    const std::string port = mariadbFixturePort();
     return db::ParamList{"Database=mssistema",   std::string("User_Name=") + DAU_MARIADB_USER,
                          "Password=" + password, "Server=127.0.0.1",
                          "DriverID=MySQL",       "Port=" + port};

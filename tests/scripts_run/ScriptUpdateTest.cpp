@@ -1,6 +1,7 @@
 // The script update of the local databases against a real script server (the private MariaDB of
 // the test run) and real Firebird databases (embedded engine, one file per test).
 #include "scripts/ScriptUpdate.h"
+#include "MariadbFixturePort.h"
 
 #include "ScratchFolder.h"
 #include "db/FirebirdConnection.h"
@@ -21,20 +22,13 @@
 
 namespace {
 
-std::string serverPort() {
-    std::ifstream file(std::string(DAU_MARIADB_DIR) + "/port");
-    std::string port;
-    file >> port;
-    return port;
-}
-
 db::ParamList serverParams(const std::string& database) {
     return {"Database=" + database,
             std::string("User_Name=") + DAU_MARIADB_USER,
             std::string("Password=") + DAU_MARIADB_PASSWORD,
             "Server=127.0.0.1",
             "DriverID=MySQL",
-            "Port=" + serverPort()};
+            "Port=" + mariadbFixturePort()};
 }
 
 db::ParamList localParams() {
@@ -94,7 +88,7 @@ class RecordingUi : public scripts::ScriptUpdateUi {
 class ScriptUpdate : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(serverPort().empty()) << "the MariaDB fixture wrote no port";
+        ASSERT_FALSE(mariadbFixturePort().empty()) << "the MariaDB fixture wrote no port";
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
         database = "su_" + name;
         db::MysqlConnection admin(serverParams("mssistema"));

@@ -3,6 +3,7 @@
 // a stand-in "systemctl" first on PATH, all made for one test and gone after it.
 #pragma once
 
+#include "MariadbFixturePort.h"
 #include "scripts/FixedWait.h"
 #include "scripts/ServiceFileRoutines.h"
 #include "scripts/ServiceFileStep.h"
@@ -73,20 +74,13 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
                               fs::perms::others_read | fs::perms::others_exec);
 }
 
-inline std::string mariadbPort() {
-    std::ifstream file(std::string(DAU_MARIADB_DIR) + "/port");
-    std::string port;
-    file >> port;
-    return port;
-}
-
 inline db::ParamList serverParams(const std::string& database) {
     return {"Database=" + database,
             std::string("User_Name=") + DAU_MARIADB_USER,
             std::string("Password=") + DAU_MARIADB_PASSWORD,
             "Server=127.0.0.1",
             "DriverID=MySQL",
-            "Port=" + mariadbPort()};
+            "Port=" + mariadbFixturePort()};
 }
 
 // Pids of the processes running `program` (a path).
@@ -146,7 +140,7 @@ class RecordingUser : public scripts::ServiceFileUser {
 class ServiceFileFixture : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(mariadbPort().empty()) << "no MariaDB test server: run through ctest";
+        ASSERT_FALSE(mariadbFixturePort().empty()) << "no MariaDB test server: run through ctest";
         for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(name);
         const char* path = std::getenv("PATH");
