@@ -4,6 +4,7 @@
 #include "scripts/ServiceFileStep.h"
 #include "scripts/uAguardeMessages.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace {
@@ -24,6 +25,8 @@ class AguardeServiceFileUser : public scripts::ServiceFileUser {
         janela.exec();
         return janela.baixou;
     }
+
+    void processarMensagens() override { QCoreApplication::processEvents(); }
 
   private:
     QWidget* owner_;
