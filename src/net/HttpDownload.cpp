@@ -225,8 +225,8 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
             stopped = "Download canceled.";
             break;
         }
-        if (limit > 0 && std::chrono::steady_clock::now() - transfer.lastData >
-                             std::chrono::seconds(limit)) {
+        if (limit > 0 &&
+            std::chrono::steady_clock::now() - transfer.lastData > std::chrono::seconds(limit)) {
             stopped = "No data received for " + std::to_string(limit) + " seconds.";
             break;
         }

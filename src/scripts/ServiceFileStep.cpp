@@ -175,8 +175,8 @@ std::string onDisk(const std::string& path) {
         return path;
     const std::string name = namePart(path);
     const char last = foundFolder->back();
-    return *foundFolder + (last == '/' || last == '\\' ? "" : std::string(1, platform::separator())) +
-           name;
+    return *foundFolder +
+           (last == '/' || last == '\\' ? "" : std::string(1, platform::separator())) + name;
 }
 
 // The file beside `arquivo` that a download, or a copy put back, is written into first.
@@ -304,8 +304,7 @@ Troca swapFile(const std::string& arquivo, const std::string& rNome, const std::
 // the second.
 std::string horaTexto(const std::string& hora) {
     const std::size_t dot = hora.find('.');
-    if (dot == std::string::npos || hora.find(':') == std::string::npos ||
-        hora.find(':') > dot)
+    if (dot == std::string::npos || hora.find(':') == std::string::npos || hora.find(':') > dot)
         return hora;
     return hora.substr(0, dot);
 }
@@ -351,15 +350,16 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
 
     const db::ResultSet registro = local.query(arquivoBaixadoQuery(rNome, hd));
     const std::optional<std::string> lData = cell(registro, "data");
-    const std::string lHora = registro.empty() ? std::string() : horaTexto(registro.value(0, "hora"));
+    const std::string lHora =
+        registro.empty() ? std::string() : horaTexto(registro.value(0, "hora"));
 
     if (discovery::convidadoMarkerPresent())
         return;
 
     // A record matches a row without a date when it has none either: installed once, not at
     // every run.
-    const bool desatualizado = registro.empty() || comparableDate(lData) != comparableDate(rData) ||
-                               lHora != rHora;
+    const bool desatualizado =
+        registro.empty() || comparableDate(lData) != comparableDate(rData) || lHora != rHora;
     if (!desatualizado)
         return;
 
@@ -389,8 +389,9 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
         if (restoreOld(*arquivo)) {
             mensagens.add(texts::novoNaoExecutou(platform::systemTextToUtf8(rNome)));
         } else {
-            mensagens.add(texts::antigoNaoRestaurado(platform::systemTextToUtf8(*arquivo),
-                                                     platform::systemTextToUtf8(*arquivo + "_old")));
+            mensagens.add(
+                texts::antigoNaoRestaurado(platform::systemTextToUtf8(*arquivo),
+                                           platform::systemTextToUtf8(*arquivo + "_old")));
         }
         troca.novo = false;
         startService(*arquivo);

@@ -13,8 +13,8 @@
 //   DAU_FAKE_SERVICE_START_TIMES  only this many starts behave so (counted in the log's name
 //                              followed by ".starts"); the later ones start the service
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

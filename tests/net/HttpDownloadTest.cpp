@@ -139,19 +139,13 @@ TEST(HttpDownload, FailedAnswersLeaveTheTargetAsItWas) {
     server.route("/sem-tamanho-cortado",
                  R"({"size": 200000, "cut_at": 100000, "no_length": true})");
     server.route("/chunks-cortado", R"({"size": 200000, "cut_at": 100000, "chunked": true})");
-    const std::vector<std::string> paths{"/404",
-                                         "/500",
-                                         "/301",
-                                         "/302",
-                                         "/cortado",
-                                         "/vazio",
-                                         "/vazio-chunks",
-                                         "/sem-tamanho",
-                                         "/sem-tamanho-cortado",
+    const std::vector<std::string> paths{"/404",           "/500",         "/301",
+                                         "/302",           "/cortado",     "/vazio",
+                                         "/vazio-chunks",  "/sem-tamanho", "/sem-tamanho-cortado",
                                          "/chunks-cortado"};
-    const std::vector<std::string> successAnswers{"/cortado",    "/vazio",
-                                                  "/vazio-chunks", "/sem-tamanho",
-                                                  "/sem-tamanho-cortado", "/chunks-cortado"};
+    const std::vector<std::string> successAnswers{
+        "/cortado",       "/vazio", "/vazio-chunks", "/sem-tamanho", "/sem-tamanho-cortado",
+        "/chunks-cortado"};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         for (const bool existed : {true, false}) {

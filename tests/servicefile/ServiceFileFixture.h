@@ -159,8 +159,8 @@ class ServiceFileFixture : public testing::Test {
         setenv("PATH", (std::string(DAU_FAKE_BIN) + ":" + savedPath).c_str(), 1);
         setenv("DAU_FAKE_SYSTEMCTL_LOG", logFile.c_str(), 1);
         setenv("DAU_FAKE_SERVICE_FILE", servico.c_str(), 1);
-        for (const char* name :
-             {"DAU_FAKE_SERVICE_STUBBORN", "DAU_FAKE_SERVICE_START", "DAU_FAKE_SERVICE_START_TIMES"})
+        for (const char* name : {"DAU_FAKE_SERVICE_STUBBORN", "DAU_FAKE_SERVICE_START",
+                                 "DAU_FAKE_SERVICE_START_TIMES"})
             unsetenv(name);
         user.servico = servico;
         // A service that does not run is given 3 s here, not the 30 s of a real one.

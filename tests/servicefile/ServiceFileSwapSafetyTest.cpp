@@ -39,15 +39,13 @@ TEST_F(ServiceFileStepSafety, BadAnswersNeverReplaceTheService) {
     const std::vector<Case> cases{
         {"empty body", R"({"body": ""})"},
         {"short text page", R"({"body": ")" + std::string(62, 'x') + R"("})"},
-        {"no length, cut at half",
-         R"({"file": ")" + novo + R"(", "no_length": true, "cut_at": )" + std::to_string(half) +
-             "}"},
+        {"no length, cut at half", R"({"file": ")" + novo + R"(", "no_length": true, "cut_at": )" +
+                                       std::to_string(half) + "}"},
         {"no length, whole", R"({"file": ")" + novo + R"(", "no_length": true})"},
         {"length, cut at half",
          R"({"file": ")" + novo + R"(", "cut_at": )" + std::to_string(half) + "}"},
         {"chunks, cut at half",
-         R"({"file": ")" + novo + R"(", "chunked": true, "cut_at": )" + std::to_string(half) +
-             "}"},
+         R"({"file": ")" + novo + R"(", "chunked": true, "cut_at": )" + std::to_string(half) + "}"},
         {"page of an error", R"({"status": 500, "body": "erro interno"})"},
     };
     versaoTable(servico);
@@ -100,10 +98,18 @@ TEST_F(ServiceFileStepSafety, NewVersionThatDoesNotRunIsTakenBack) {
     const std::vector<Case> cases{
         {"start fails once", "fail", "1", {}, {scripts::texts::novoNaoExecutou(nome)}, true},
         {"start hangs once", "hang", "1", {}, {scripts::texts::novoNaoExecutou(nome)}, true},
-        {"program ends at once", "", "", server.url("/falha.exe"),
-         {scripts::texts::novoNaoExecutou(nome)}, true},
-        {"start always fails", "fail", "", {},
-         {scripts::texts::novoNaoExecutou(nome), scripts::texts::servicoParado("DodiDidoDarorudUve")},
+        {"program ends at once",
+         "",
+         "",
+         server.url("/falha.exe"),
+         {scripts::texts::novoNaoExecutou(nome)},
+         true},
+        {"start always fails",
+         "fail",
+         "",
+         {},
+         {scripts::texts::novoNaoExecutou(nome),
+          scripts::texts::servicoParado("DodiDidoDarorudUve")},
          false},
     };
     versaoTable(servico);
@@ -198,8 +204,7 @@ TEST_F(ServiceFileStepSafety, RunKilledMidDownloadIsRepairedByTheNextRun) {
     serverRow("2024-03-25", "14:05:09");
     root.write("nao_checa_url.cfg");
     // About 100 KB a second: the child is killed long before the end.
-    server.route("/novo.exe",
-                 R"({"file": ")" + novo + R"(", "chunk": 10000, "chunk_delay": 0.1})");
+    server.route("/novo.exe", R"({"file": ")" + novo + R"(", "chunk": 10000, "chunk_delay": 0.1})");
     // The child's own local database: this process's engine holds the test's.
     setenv("DAU_SF_CHILD_BANCO", root.file("FILHO.FDB").c_str(), 1);
     setenv("DAU_SF_CHILD_SERVICO", servico.c_str(), 1);
@@ -254,9 +259,8 @@ TEST(ServiceFileStepChild, DISABLED_RunsTheStep) {
     const char* servico = std::getenv("DAU_SF_CHILD_SERVICO");
     ASSERT_TRUE(banco && database && servico);
     db::FirebirdConnection::createDatabase("", banco, "root", "847305");
-    db::FirebirdConnection local{{std::string("Database=") + banco, "DriverID=IB",
-                                  "User_Name=root", "Password=847305", "SQLDialect=1",
-                                  "PageSize=4096"}};
+    db::FirebirdConnection local{{std::string("Database=") + banco, "DriverID=IB", "User_Name=root",
+                                  "Password=847305", "SQLDialect=1", "PageSize=4096"}};
     db::MysqlConnection remote{serverParams(database)};
     local.open();
     local.execute("CREATE TABLE arquivos_baixados (nome VARCHAR(60), hd VARCHAR(8), "

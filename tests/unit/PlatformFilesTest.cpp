@@ -203,7 +203,7 @@ TEST_F(PlatformFiles, ProgramsAreToldByTheirFirstBytes) {
     };
     const std::vector<Case> cases{
         {"exe", std::string("MZ\x90\0\3\0\0\0", 8) + "resto", true, false},
-        {"elf", std::string("\x7f" "ELF\2\1\1\0", 8), false, true},
+        {"elf", std::string("\177ELF\2\1\1\0", 8), false, true},
         {"script", "#!/bin/sh\nexit 0\n", false, true},
         {"pagina", "<html><body>Servico em manutencao</body></html>", false, false},
         {"um byte", "M", false, false},

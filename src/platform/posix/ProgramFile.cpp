@@ -15,7 +15,7 @@ bool beginsAsProgram(const std::string& path) {
     char head[4] = {};
     const std::size_t read = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
-    return (read == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) ||
+    return (read == 4 && std::memcmp(head, "\177ELF", 4) == 0) ||
            (read >= 2 && head[0] == '#' && head[1] == '!');
 }
 
