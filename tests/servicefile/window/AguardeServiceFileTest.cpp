@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -105,6 +108,70 @@ TEST_F(AguardeServiceFile, MessagesGoToPlainMessageBoxes) {
     EXPECT_EQ(messages, std::vector<std::string>{"Não foi possível baixar novo DATASNAP Service."});
     EXPECT_EQ(downloadWindows.size(), 1u);
     EXPECT_EQ(versionOf(servico), "versao 1");
+    expectServiceStartedFromItsFile();
+}
+
+// With the real waits (2 s after the stop, the start check), the window goes on painting: its
+// timers keep firing all through the step.
+TEST_F(AguardeServiceFile, StepWaitsKeepTheWindowPainting) {
+    serviceRunning();
+    versaoTable(servico);
+    serverRow("2024-03-25", "14:05:09");
+    scripts::setSleeper(nullptr);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration longestGap{};
+    Clock::time_point last = Clock::now();
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+    });
+    ticker.start();
+    const auto start = Clock::now();
+
+    runWindowStep();
+
+    ticker.stop();
+    EXPECT_GE(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(longestGap, std::chrono::milliseconds(500));
+    EXPECT_EQ(versionOf(servico), "versao 2");
+    expectServiceStartedFromItsFile();
+}
+
+// The download window's close box during the transfer cancels it: the running version is put
+// back, the service started, and then the user is told.
+TEST_F(AguardeServiceFile, CloseBoxCancelsTheDownloadAndTheServiceRunsTheOldFile) {
+    serviceRunning();
+    versaoTable(servico);
+    serverRow("2024-03-25", "14:05:09");
+    // Half a minute of transfer if nothing stopped it.
+    server.route("/novo.exe", R"({"file": ")" + novo + R"(", "chunk": 2000, "chunk_delay": 1})");
+    QTimer closer;
+    closer.setInterval(100);
+    QObject::connect(&closer, &QTimer::timeout, [&closer] {
+        auto* shown = qobject_cast<Taviso_download*>(QApplication::activeModalWidget());
+        if (shown && shown->Transferindo() && shown->ProgressBar1->value() > 0) {
+            shown->close();
+            closer.stop();
+        }
+    });
+    closer.start();
+    bool runningAtMessage = false;
+    scripts::setMessageReceiver([this, &runningAtMessage](const std::string& text) {
+        messages.push_back(text);
+        runningAtMessage = !running(servico).empty();
+    });
+    const auto start = std::chrono::steady_clock::now();
+
+    runWindowStep();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(messages, std::vector<std::string>{"Não foi possível baixar novo DATASNAP Service."});
+    EXPECT_TRUE(runningAtMessage);
+    EXPECT_EQ(versionOf(servico), "versao 1");
+    EXPECT_TRUE(records().empty());
     expectServiceStartedFromItsFile();
 }
 
