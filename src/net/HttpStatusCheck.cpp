@@ -45,6 +45,12 @@ CURLcode perform(CURL* easy, const std::function<void()>& idle) {
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
         return CURLE_FAILED_INIT;
+    // Taken out again however the loop ends, an exception of `idle` included.
+    struct Detach {
+        CURLM* multi;
+        CURL* easy;
+        ~Detach() { curl_multi_remove_handle(multi, easy); }
+    } detach{multi.get(), easy};
     CURLcode result = CURLE_FAILED_INIT;
     for (;;) {
         int running = 0;
@@ -68,7 +74,6 @@ CURLcode perform(CURL* easy, const std::function<void()>& idle) {
         if (idle)
             idle();
     }
-    curl_multi_remove_handle(multi.get(), easy);
     return result;
 }
 

@@ -5,6 +5,9 @@
 
 #include "net/FtpTempFile.h"
 
+#include "PythonServer.h"
+
+#include <stdexcept>
 #include <sys/resource.h>
 
 namespace {
@@ -356,6 +359,50 @@ TEST_F(ServiceFileStepSafety, OddServerColumnsAreInstalledOnce) {
         stopEverything();
         writeFile(servico, versao1);
     }
+}
+
+// An error once the new version is in place (here the local record's column is too short for the
+// time) still ends with the new version running: the record comes after the start.
+TEST_F(ServiceFileStepSafety, RecordErrorAfterAGoodDownloadLeavesTheNewVersionRunning) {
+    local.execute("DROP TABLE arquivos_baixados");
+    local.execute("CREATE TABLE arquivos_baixados (nome VARCHAR(60), hd VARCHAR(8), "
+                  "data DATE, hora VARCHAR(5))");
+    local.commit();
+    serviceRunning();
+    versaoTable(servico);
+    serverRow("2024-03-25", "14:05:09");
+
+    EXPECT_THROW(runStep(), db::DbError);
+
+    local.rollback();
+    EXPECT_EQ(versionOf(servico), "versao 2");
+    EXPECT_TRUE(user.messages.empty());
+    expectServiceStartedFromItsFile();
+}
+
+// An exception while the service is stopped (here from the window's message processing during
+// the address check against a server that never answers) goes on to the caller only after the
+// service was started again from its whole file.
+TEST_F(ServiceFileStepSafety, ExceptionWhileStoppedStartsTheServiceFirst) {
+    PythonServer silent(DAU_SILENT_SERVER, {"5080"});
+    const std::vector<std::string> address = silent.stateLines("address");
+    ASSERT_EQ(address.size(), 1u);
+    struct ThrowingUser : RecordingUser {
+        void processarMensagens() override { throw std::runtime_error("janela fechada"); }
+    } throwing;
+    throwing.servico = servico;
+    serviceRunning();
+    versaoTable(servico);
+    serverRow("2024-03-25", "14:05:09", 0, 0, "http://" + address[0] + ":5080/novo.exe");
+
+    EXPECT_THROW(scripts::servicoArquivo(local, remote, throwing), std::runtime_error);
+
+    EXPECT_TRUE(throwing.messages.empty());
+    EXPECT_TRUE(throwing.downloads.empty());
+    EXPECT_EQ(logged("stop"), 1);
+    expectOldVersionRunning();
+    EXPECT_EQ(logged("start"), 1);
+    EXPECT_TRUE(records().empty());
 }
 
 } // namespace
