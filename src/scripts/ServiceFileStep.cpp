@@ -248,17 +248,11 @@ bool repairInterruptedSwap(const std::string& caminho, const std::string& nome,
     return runs;
 }
 
-// How the swap of one file went, up to the start of the service.
-struct Troca {
-    bool novo = false;  // the downloaded file is in place
-    bool copia = false; // the running version was copied to _old in this run
-};
-
-// Moves the current file aside and fetches the new one in its place (the service is stopped).
-// A download that failed, or gave something that is no program, is undone here.
-Troca swapFile(const std::string& arquivo, const std::string& rNome, const std::string& rUrl,
-               ServiceFileUser& user, Mensagens& mensagens, const Idle& idle) {
-    Troca troca;
+// Moves the current file aside and fetches the new one in its place (the service is stopped);
+// true when the new file is in place. A download that failed, or gave something that is no
+// program, is undone here.
+bool swapFile(const std::string& arquivo, const std::string& rNome, const std::string& rUrl,
+              ServiceFileUser& user, Mensagens& mensagens, const Idle& idle) {
     // With the marker the address is taken as it is, without asking the server first.
     std::string url;
     if (!rUrl.empty() && (discovery::naoChecaUrlMarkerPresent() || CHECA_URL(rUrl, idle)))
@@ -274,9 +268,8 @@ Troca swapFile(const std::string& arquivo, const std::string& rNome, const std::
             platform::deleteFile(antigo);
         mensagens.add(texts::copiaNaoFeita(platform::systemTextToUtf8(arquivo),
                                            platform::systemTextToUtf8(antigo)));
-        return troca;
+        return false;
     }
-    troca.copia = true;
     platform::deleteFile(arquivo);
 
     bool baixou = false;
@@ -286,17 +279,16 @@ Troca swapFile(const std::string& arquivo, const std::string& rNome, const std::
         baixou = false;
     }
     // Only a program of this system is put in the service's place.
-    troca.novo = baixou && existingFile(arquivo) && platform::beginsAsProgram(arquivo);
-    if (troca.novo) {
+    if (baixou && existingFile(arquivo) && platform::beginsAsProgram(arquivo)) {
         keepPermissions(antigo, arquivo);
-        return troca;
+        return true;
     }
     mensagens.add(texts::kServicoNaoBaixado);
     // The service must find its file again: the copy goes back in place.
     if (!restoreOld(arquivo))
         mensagens.add(texts::antigoNaoRestaurado(platform::systemTextToUtf8(arquivo),
                                                  platform::systemTextToUtf8(antigo)));
-    return troca;
+    return false;
 }
 
 // A time as text without its fraction of a second: a server column TIME(3) gives
@@ -371,10 +363,10 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     // From the stop on, every way out ends with a whole file and the service started; the
     // messages come after that.
     Mensagens mensagens;
-    Troca troca;
+    bool novo = false; // the downloaded file is in place
     try {
         stopService(nome, idle);
-        troca = swapFile(*arquivo, rNome, rUrl, user, mensagens, idle);
+        novo = swapFile(*arquivo, rNome, rUrl, user, mensagens, idle);
     } catch (...) {
         if (!existingFile(*arquivo) || platform::exists(temporaryOf(*arquivo)))
             restoreOld(*arquivo);
@@ -383,7 +375,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     }
     startService(*arquivo);
     bool runs = serviceRuns(nome, idle);
-    if (troca.novo && !runs) {
+    if (novo && !runs) {
         // The new version does not run: the previous one goes back and is started again.
         stopService(nome, idle);
         if (restoreOld(*arquivo)) {
@@ -393,7 +385,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
                 texts::antigoNaoRestaurado(platform::systemTextToUtf8(*arquivo),
                                            platform::systemTextToUtf8(*arquivo + "_old")));
         }
-        troca.novo = false;
+        novo = false;
         startService(*arquivo);
         runs = serviceRuns(nome, idle);
     }
@@ -402,7 +394,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     mensagens.show(user);
 
     // Recorded only for a new version that runs; a failed one is tried again at the next run.
-    if (troca.novo) {
+    if (novo) {
         const std::optional<CalendarDate> data = rData ? readSqlDate(*rData) : std::nullopt;
         const std::string dataSql = data ? DATA_SQL(*data) : std::string("null");
         // A record without a date is brought up to date rather than doubled.
