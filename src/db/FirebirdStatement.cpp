@@ -64,9 +64,9 @@ void FirebirdStatement::prepare(isc_tr_handle* tr, const std::string& sql, int d
     // The length argument holds 16 bits; a longer text goes as a C string.
     const bool fits = sql.size() <= 0xFFFF;
     ISC_STATUS_ARRAY status;
-    api_.isc_dsql_prepare_m(status, tr, &handle_, static_cast<unsigned short>(fits ? sql.size() : 0),
-                            sql.c_str(), static_cast<unsigned short>(dialect), 1, &item,
-                            sizeof info, info);
+    api_.isc_dsql_prepare_m(status, tr, &handle_,
+                            static_cast<unsigned short>(fits ? sql.size() : 0), sql.c_str(),
+                            static_cast<unsigned short>(dialect), 1, &item, sizeof info, info);
     api_.check(status);
     type_ = info[0] == isc_info_sql_stmt_type
                 ? infoInteger(info + 3, std::min(static_cast<int>(infoInteger(info + 1, 2)), 4))

@@ -356,10 +356,11 @@ TEST_F(ScriptRunnerTest, AStatementHoldingANulFailsWholeAndRunsNothing) {
 // A line rewritten from a statement that merely holds the words SET TERM stops the script as a bad
 // command, as the engine's tool stops, instead of changing the terminator and dropping the rest.
 TEST_F(ScriptRunnerTest, TextAfterANewTerminatorStopsTheScript) {
-    ASSERT_TRUE(run({"CREATE TABLE T (ID INTEGER, TERMINAL INTEGER);",
-                     "INSERT INTO T VALUES (1, 0);"}));
+    ASSERT_TRUE(
+        run({"CREATE TABLE T (ID INTEGER, TERMINAL INTEGER);", "INSERT INTO T VALUES (1, 0);"}));
     connection.commit();
-    EXPECT_FALSE(run({"SET CMDSEP  SET TERMINAL = 7 WHERE ID = 1;", "INSERT INTO T VALUES (2, 0);"}));
+    EXPECT_FALSE(
+        run({"SET CMDSEP  SET TERMINAL = 7 WHERE ID = 1;", "INSERT INTO T VALUES (2, 0);"}));
     EXPECT_EQ(runner.errorCount(), 1);
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_NE(events.errors[0].first.find("Expected end of statement"), std::string::npos)

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
@@ -63,7 +63,8 @@ TEST(FailureReport, LinesHeadTheScriptAndWriteSetTermBack) {
 TEST(FailureReport, IsWrittenWithCrLfAndReplacesAnOlderFile) {
     ScratchFolder folder;
     const std::string path = folder.write("r.TXT", "older and longer content");
-    const scripts::ReportWrite written = scripts::writeReport(path, {"/* ERRO: ", "a\r\nb", "", "ção"});
+    const scripts::ReportWrite written =
+        scripts::writeReport(path, {"/* ERRO: ", "a\r\nb", "", "ção"});
     EXPECT_TRUE(written.onDisk);
     EXPECT_EQ(written.problem, std::nullopt);
     EXPECT_EQ(folder.read("r.TXT"), "/* ERRO: \r\na\r\nb\r\n\r\nção\r\n");
@@ -80,8 +81,7 @@ TEST(FailureReport, AFileThatCannotBeWrittenGivesTheReason) {
     const auto missing = scripts::writeReport(folder.file("no/such/folder/r.TXT"), {"x"});
     EXPECT_FALSE(missing.onDisk);
     ASSERT_TRUE(missing.problem.has_value());
-    EXPECT_NE(missing.problem->find("pasta não encontrada"), std::string::npos)
-        << *missing.problem;
+    EXPECT_NE(missing.problem->find("pasta não encontrada"), std::string::npos) << *missing.problem;
 }
 
 // A disk that fills up half-way (here a file-size limit, which fails writes the same way): the
@@ -89,8 +89,8 @@ TEST(FailureReport, AFileThatCannotBeWrittenGivesTheReason) {
 TEST(FailureReport, AReportCutShortKeepsItsBeginning) {
     ScratchFolder folder;
     const std::string path = folder.file("r.TXT");
-    const std::vector<std::string> lines{"/* ERRO: ", " ", "Table unknown NADA", " ", ".....  */",
-                                         " ",         std::string(5000, 'x')};
+    const std::vector<std::string> lines{"/* ERRO: ", " ", "Table unknown NADA",  " ",
+                                         ".....  */", " ", std::string(5000, 'x')};
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -118,9 +118,10 @@ TEST(FailureReport, ANameTooLongForTheFileSystemIsShortened) {
     };
     // The cut falls on the second byte of "ç".
     const std::string accented = "F-/dados/" + std::string(203, 'a') + "ção";
-    for (const Case& c : {Case{"ASCII path of 234 characters", "F-/" + std::string(230, 'd') + ".fdb"},
-                          Case{"an accented letter where the cut falls", accented},
-                          Case{"short entry untouched", "F-DADOS"}}) {
+    for (const Case& c :
+         {Case{"ASCII path of 234 characters", "F-/" + std::string(230, 'd') + ".fdb"},
+          Case{"an accented letter where the cut falls", accented},
+          Case{"short entry untouched", "F-DADOS"}}) {
         SCOPED_TRACE(c.what);
         const std::string path =
             scripts::reportFileName(folder.path(), "25/03/2024", "14:05:09", c.entry);

@@ -144,7 +144,8 @@ TEST(ScriptSplitterTest, ReadsStatementsAsTheCommandLineToolDoes) {
          {{ScriptItemKind::Unsupported, "SET CMDSEP  SET TERMINAL = 7 WHERE ID = 1",
            "Expected end of statement after the new terminator SET, encountered TERMINAL = 7 "
            "WHERE ID = 1"},
-          term("SET TERM ^ /* novo */", "^"), sql("SELECT 1 FROM R"),
+          term("SET TERM ^ /* novo */", "^"),
+          sql("SELECT 1 FROM R"),
           {ScriptItemKind::Unsupported, "SET TERM ; x",
            "Expected end of statement after the new terminator ;, encountered x"}}},
         {"an unclosed quote runs to the end of the script",
