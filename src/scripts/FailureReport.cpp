@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "scripts/ScriptText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,9 +75,13 @@ std::string reportFileName(const std::string& pathInicio, const std::string& sho
                              TROCA_CARACTER(longTime, ':', "-") + " ";
     const std::string tail = ".TXT";
     std::string part = fileNamePart(entry);
-    const std::size_t room = kMaxFileNameBytes > head.size() + tail.size()
-                                 ? kMaxFileNameBytes - head.size() - tail.size()
-                                 : 0;
+    std::size_t limit = kMaxFileNameBytes;
+#ifdef _WIN32
+    const std::size_t folder = pathInicio.size() + 1; // and the separator
+    limit = std::min(limit, kMaxPathBytes > folder ? kMaxPathBytes - folder : 0);
+#endif
+    const std::size_t room =
+        limit > head.size() + tail.size() ? limit - head.size() - tail.size() : 0;
     if (part.size() > room) {
         // A long path entry would make a name no file system holds, and no report at all.
         std::size_t cut = room;

@@ -15,11 +15,16 @@ std::string TROCA_CARACTER(std::string_view text, char find, std::string_view re
 
 // The longest file name, in bytes, that the file systems the program runs on hold.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
+#ifdef _WIN32
+// The longest full path the system's file calls take by name (MAX_PATH less its NUL).
+inline constexpr std::size_t kMaxPathBytes = 259;
+#endif
 
 // Full name of the report: `pathInicio`, the separator, "SCRIPT_ERRO_DT_", the date with "/" as
 // "-", "_HR_", the time with ":" as "-", one blank, the database entry and ".TXT". Characters
 // that cannot stand in a file name (a database entry may be a path) become "_", and the entry is
-// cut so that the name holds at most kMaxFileNameBytes bytes.
+// cut so that the name holds at most kMaxFileNameBytes bytes (on Windows also so that the full
+// name holds at most kMaxPathBytes).
 std::string reportFileName(const std::string& pathInicio, const std::string& shortDate,
                            const std::string& longTime, const std::string& entry);
 

@@ -84,6 +84,7 @@ TEST(FailureReport, AFileThatCannotBeWrittenGivesTheReason) {
     EXPECT_NE(missing.problem->find("pasta não encontrada"), std::string::npos) << *missing.problem;
 }
 
+#ifndef _WIN32
 // A disk that fills up half-way (here a file-size limit, which fails writes the same way): the
 // part written stays, error text first, and the reason says so.
 TEST(FailureReport, AReportCutShortKeepsItsBeginning) {
@@ -108,6 +109,8 @@ TEST(FailureReport, AReportCutShortKeepsItsBeginning) {
     EXPECT_EQ(kept.rfind("/* ERRO: \r\n \r\nTable unknown NADA\r\n", 0), 0u) << kept;
 }
 
+#endif
+
 // A long path entry is cut so that the name fits a file system's 255 bytes, never inside a
 // character, and the report can then be written.
 TEST(FailureReport, ANameTooLongForTheFileSystemIsShortened) {
@@ -127,6 +130,9 @@ TEST(FailureReport, ANameTooLongForTheFileSystemIsShortened) {
             scripts::reportFileName(folder.path(), "25/03/2024", "14:05:09", c.entry);
         const std::string name = std::filesystem::path(path).filename().string();
         EXPECT_LE(name.size(), scripts::kMaxFileNameBytes);
+#ifdef _WIN32
+        EXPECT_LE(path.size(), scripts::kMaxPathBytes);
+#endif
         EXPECT_EQ(name.rfind("SCRIPT_ERRO_DT_25-03-2024_HR_14-05-09 F-", 0), 0u) << name;
         EXPECT_EQ(name.substr(name.size() - 4), ".TXT");
         // Never half a character: the name is still valid UTF-8 (no lone lead byte before ".TXT").
