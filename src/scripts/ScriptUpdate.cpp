@@ -1,5 +1,6 @@
 #include "scripts/ScriptUpdate.h"
 
+#include "db/DbError.h"
 #include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
 #include "scripts/FailureReport.h"
@@ -11,7 +12,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <optional>
 #include <string>
 
 namespace scripts {
@@ -46,6 +46,38 @@ std::string errorText(const std::exception_ptr& error) {
         return e.what();
     } catch (...) {
         return texts::kUnknownError;
+    }
+}
+
+// Events of a statement the update runs through the runner for itself: nothing is kept, but the
+// window paints while it waits.
+class QuietEvents : public db::ScriptRunnerEvents {
+  public:
+    explicit QuietEvents(ScriptUpdateUi& ui) : ui_(ui) {}
+    void consoleOutput(const std::string&, db::ConsoleKind) override {}
+    std::string consoleInput(const std::string&) override { return {}; }
+    void error(const std::string&, const std::string&) override {}
+    void keepResponsive() override { ui_.keepResponsive(); }
+
+  private:
+    ScriptUpdateUi& ui_;
+};
+
+// Another program holds what the script changes: the database is left for a later run.
+class DatabaseInUse : public std::exception {
+  public:
+    explicit DatabaseInUse(std::string engineText) : engineText_(std::move(engineText)) {}
+    const char* what() const noexcept override { return engineText_.c_str(); }
+
+  private:
+    std::string engineText_;
+};
+
+void rollbackQuietly(db::FirebirdConnection& local) {
+    try {
+        local.rollback();
+    } catch (...) {
+        // Work that cannot be rolled back goes with the connection when it closes.
     }
 }
 
@@ -101,7 +133,6 @@ class DatabaseUpdate {
         return true;
     }
 
-  private:
     std::string resolveLocation() {
         const std::string text = entry_.substr(2, 300);
         const std::string upper = upperAZ(text);
@@ -139,10 +170,27 @@ class DatabaseUpdate {
                 failure = fields_.vmsg + " " + fields_.vmsg1 + " " + fields_.vmsg2 +
                           " Erros: " + std::to_string(c_.runner.errorCount());
             }
+        } catch (const db::LockConflict& conflict) {
+            inUse(conflict);
         } catch (...) {
             failure = errorText(std::current_exception());
             if (failure.empty()) {
                 failure = texts::kUnknownError;
+            }
+        }
+        if (failure.empty()) {
+            // The script's work, version mark included, holds only once committed: a commit the
+            // engine refuses (a check made at commit) fails the script like a failing statement.
+            try {
+                if (c_.local.inTransaction()) {
+                    c_.local.commit();
+                }
+            } catch (const db::DbError& error) {
+                rollbackQuietly(c_.local);
+                if (db::isLockConflict(error)) {
+                    inUse(error);
+                }
+                failure = std::string(texts::kCommitFalhou) + error.fullText("\r\n");
             }
         }
         if (!failure.empty()) {
@@ -150,32 +198,49 @@ class DatabaseUpdate {
         }
 
         try {
-            if (c_.local.inTransaction()) {
-                c_.local.commit();
-            }
-        } catch (...) {
-            // The script ran; a failed commit is found again by the close below.
-        }
-        try {
             c_.local.close();
         } catch (...) {
-            // Closing commits what is left; the connection is closed all the same.
+            // Nothing is left to commit; the connection is closed all the same.
         }
         c_.local.open();
     }
 
+  private:
+    // The script's open work is undone and its version left unmarked, so that the next run
+    // applies it again; nothing is reported, for the script is not at fault.
+    [[noreturn]] void inUse(const db::DbError& conflict) {
+        rollbackQuietly(c_.local);
+        throw DatabaseInUse(conflict.fullText("\r\n"));
+    }
+
     [[noreturn]] void fail(const std::string& versao, const std::string& failure) {
-        SALVA_ERRO_SCRIPT(ui_, c_.runner, entry_, failure);
-        // The failed script counts as applied, so the next run starts after it; what ran before
-        // the error is kept.
-        try {
-            c_.local.execute(versionUpdateSql(versao));
-            c_.local.commit();
-        } catch (...) {
-            // The program ends either way; the report already holds the script's failure.
+        if (SALVA_ERRO_SCRIPT(ui_, c_.runner, entry_, failure)) {
+            // The failed script counts as applied, so the next run starts after it; what ran
+            // before the error is kept. The report keeps the updater from starting until the
+            // maker has seen it.
+            markVersion(versao);
+        } else {
+            // Without a report nothing would stop the next run from passing the failed script
+            // for good: its version stays unmarked and its open work is undone, so the next run
+            // meets the failure again.
+            rollbackQuietly(c_.local);
         }
         ui_.endProgram(2);
         std::abort(); // endProgram does not return; the compiler cannot see it through the call
+    }
+
+    // The version mark of the failure path, through the runner so that the window paints while a
+    // lock held elsewhere is waited for.
+    void markVersion(const std::string& versao) {
+        try {
+            c_.runner.script() = {versionUpdateSql(versao)};
+            QuietEvents events(ui_);
+            if (c_.runner.run(events)) {
+                c_.local.commit();
+            }
+        } catch (...) {
+            // The program ends either way; the report already holds the script's failure.
+        }
     }
 
     ScriptUpdateUi& ui_;
@@ -191,17 +256,19 @@ bool PREPARA_SCRIPT(db::ScriptRunner& runner, db::ScriptRunnerEvents& events) {
     return runner.run(events);
 }
 
-std::string SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner,
-                              const std::string& entry, const std::string& message) {
+bool SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner, const std::string& entry,
+                       const std::string& message) {
     std::vector<std::string>& script = runner.script();
-    script = reportLines(message, script);
+    // Definitions were committed as they ran: whoever reads the report must know that a run of
+    // the script again meets what they made.
+    script = reportLines(message + "\r\n" + texts::kNotaDefinicoes, script);
     const std::string date = formatShortDate(localToday());
     const std::string time = formatLongTime(localTimeNow());
     const std::string name = reportFileName(ui.pathInicio(), date, time, entry);
-    const std::optional<std::string> problem = writeReport(name, script);
-    ui.scriptErrorNotice(name, problem.value_or(std::string()));
+    const ReportWrite written = writeReport(name, script);
+    ui.scriptErrorNotice(name, written);
     ui.wait(1000);
-    return name;
+    return written.onDisk;
 }
 
 bool runScriptUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections connections) {
@@ -215,7 +282,15 @@ bool runScriptUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections 
     bool completed = true;
     for (const std::string& entry : entries) {
         try {
-            DatabaseUpdate(ui, fields, connections, entry).run();
+            // A database left out is no update done: the run ends with errors.
+            if (!DatabaseUpdate(ui, fields, connections, entry).run()) {
+                completed = false;
+            }
+        } catch (const DatabaseInUse& inUse) {
+            closeQuietly(connections.local);
+            ui.databaseInUse(entry.substr(2), inUse.what());
+            completed = false;
+            break;
         } catch (...) {
             const std::string text = errorText(std::current_exception());
             closeQuietly(connections.local);

@@ -55,6 +55,8 @@ class Taguarde : public QWidget, private scripts::ScriptUpdateUi {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Refused while a run is going, as the main window refuses: the run would go on unseen.
+    void closeEvent(QCloseEvent* event) override;
     // Runs the script update of every ticked database, then closes the window. Timer1 is already
     // stopped when this runs, so it runs once per showing.
     virtual void Timer1Timer();
@@ -69,10 +71,13 @@ class Taguarde : public QWidget, private scripts::ScriptUpdateUi {
     void keepResponsive() override;
     void message(const std::string& localText) override;
     void aliasWithoutLocation(const std::string& alias) override;
-    void scriptErrorNotice(const std::string& reportName, const std::string& problem) override;
+    void databaseInUse(const std::string& database, const std::string& engineText) override;
+    void scriptErrorNotice(const std::string& reportName,
+                           const scripts::ReportWrite& written) override;
     void wait(int milliseconds) override;
     [[noreturn]] void endProgram(int code) override;
 
     std::string pegaDirDll_;
     bool scriptsConcluidos_ = true;
+    bool emExecucao_ = false;
 };

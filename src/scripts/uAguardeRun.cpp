@@ -7,6 +7,7 @@
 #include "scripts/uAguardeMessages.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QProgressBar>
 #include <cstdlib>
@@ -31,10 +32,24 @@ class BusyCursor {
 void Taguarde::Timer1Timer() {
     {
         BusyCursor busy;
+        emExecucao_ = true;
+        // Given back however the run ends, so that the window can close below.
+        struct Fim {
+            bool& emExecucao;
+            ~Fim() { emExecucao = false; }
+        } fim{emExecucao_};
         scriptsConcluidos_ = scripts::runScriptUpdate(*this, {tipo, vmsg, vmsg1, vmsg2},
                                                       {Database1, IBDatabase1, IBScript1});
     }
     close();
+}
+
+void Taguarde::closeEvent(QCloseEvent* event) {
+    if (emExecucao_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 std::vector<scripts::DatabaseEntry> Taguarde::databaseEntries() {
@@ -74,7 +89,8 @@ void plainMessage(const QString& text) {
 } // namespace
 
 void Taguarde::message(const std::string& localText) {
-    plainMessage(QString::fromLocal8Bit(localText.c_str()));
+    plainMessage(QString::fromUtf8(scripts::texts::kErroAtualizacaoScripts) +
+                 QString::fromLocal8Bit(localText.c_str()));
 }
 
 void Taguarde::aliasWithoutLocation(const std::string& alias) {
@@ -83,13 +99,25 @@ void Taguarde::aliasWithoutLocation(const std::string& alias) {
                  QString::fromUtf8(scripts::texts::kAliasSemLocalFim));
 }
 
-void Taguarde::scriptErrorNotice(const std::string& reportName, const std::string& problem) {
+void Taguarde::databaseInUse(const std::string& database, const std::string& engineText) {
+    plainMessage(QString::fromUtf8(scripts::texts::kBaseEmUso) +
+                 QString::fromLocal8Bit(database.c_str()) +
+                 QString::fromUtf8(scripts::texts::kBaseEmUsoFim) + QStringLiteral("\n\n") +
+                 QString::fromLocal8Bit(engineText.c_str()));
+}
+
+void Taguarde::scriptErrorNotice(const std::string& reportName,
+                                 const scripts::ReportWrite& written) {
     const QString name = QString::fromLocal8Bit(reportName.c_str());
-    const QString label = problem.empty()
-                              ? QString::fromUtf8(scripts::texts::kScriptSalvo) + name
-                              : QString::fromUtf8(scripts::texts::kRelatorioNaoSalvo) + name +
-                                    QStringLiteral(" (") + QString::fromUtf8(problem.c_str()) +
-                                    QStringLiteral(")");
+    QString label;
+    if (!written.problem) {
+        label = QString::fromUtf8(scripts::texts::kScriptSalvo) + name;
+    } else {
+        label = QString::fromUtf8(written.onDisk ? scripts::texts::kRelatorioParcial
+                                                 : scripts::texts::kRelatorioNaoSalvo) +
+                name + QStringLiteral(" (") + QString::fromUtf8(written.problem->c_str()) +
+                QStringLiteral(")");
+    }
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     if (scripts::ScriptUpdateHost* host = hostOf(this)) {
         host->scriptErrorNotice(label.toStdString());

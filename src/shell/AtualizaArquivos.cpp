@@ -58,6 +58,18 @@ QString utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
+// The most of a listing's text that a node, a label or a message shows: laying out a line of
+// megabytes froze the window for many seconds, and no one reads that much.
+constexpr std::size_t maxVisivel = 512;
+
+// `text` (system code page) as shown on screen: cut to maxVisivel bytes, with "…" where it was cut.
+QString visivel(const std::string& text) {
+    if (text.size() <= maxVisivel) {
+        return local8(text);
+    }
+    return local8(text.substr(0, maxVisivel)) + QChar(0x2026);
+}
+
 void deixaPintar() {
     QCoreApplication::processEvents();
 }
@@ -159,7 +171,7 @@ void passaListagem(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
             pasta.primeiro = t;
         }
         // The node never shows the login.
-        QString texto = local8(entrada.raw);
+        QString texto = visivel(entrada.raw);
         texto.replace(QLatin1String(ftpUser), QStringLiteral("0     "));
         new QTreeWidgetItem(arvore, QStringList{texto});
         const bool desatualizado =
@@ -192,6 +204,14 @@ void marcaRestantes(const Tfrmdaltraupdate& janela, const Pasta& pasta, QTreeWid
     repinta(arvore);
 }
 
+// What the user reads of a file that could not be fetched: in Portuguese, with the library's
+// text as detail.
+QString erroDoArquivo(const std::string& name, const char* erro) {
+    return utf8(shell::texts::baixaFalhou) + visivel(net::printableName(name)) +
+           utf8(shell::texts::baixaFalhouFim) + utf8(shell::texts::detalhe) +
+           shell::errorText(std::string(erro).substr(0, maxVisivel).c_str());
+}
+
 void falhaArquivo(Tfrmdaltraupdate& janela, Execucao& execucao, QTreeWidget* arvore, int no,
                   const QString& erro) {
     if (arvore) {
@@ -222,16 +242,19 @@ void passaDownload(Tfrmdaltraupdate& janela, Execucao& execucao, const Pasta& pa
         if (no < 0) {
             continue; // "." or ".." further down the listing
         }
-        const std::string name = nomePelaLinha ? ftpupdate::ULTIMA_PALAVRA(pasta.listagem[i].raw)
-                                               : pasta.listagem[i].name;
-        janela.Label3->setText(local8(net::printableName(name)));
+        const std::string& listado = pasta.listagem[i].name;
+        const std::string name =
+            nomePelaLinha ? ftpupdate::ULTIMA_PALAVRA(pasta.listagem[i].raw) : listado;
         // Refused before any command names it. The server's junk is not the installation's
-        // failure: it does not hold back the script update.
-        if (!ehSubpasta(name) && nomeInseguro(name)) {
+        // failure: it does not hold back the script update. The last word of a line is trimmed
+        // of control characters, so the name as listed is judged too: "nfe.xml<NUL>" is no
+        // nfe.xml.
+        if (!ehSubpasta(name) && (nomeInseguro(name) || (nomePelaLinha && nomeInseguro(listado)))) {
             marcaNo(janela, arvore, no, imageDesatualizado);
-            recusados << local8(net::printableName(name));
+            recusados << visivel(net::printableName(nomeInseguro(name) ? name : listado));
             continue;
         }
+        janela.Label3->setText(visivel(net::printableName(name)));
         try {
             guardaTamanho(janela, name);
             if (!ftpupdate::ARQUIVO_DESATUALIZADO(name, t, pasta.primeiro, execucao.remoteTime,
@@ -250,7 +273,7 @@ void passaDownload(Tfrmdaltraupdate& janela, Execucao& execucao, const Pasta& pa
             marcaRestantes(janela, pasta, arvore, i);
             throw;
         } catch (const std::exception& erro) {
-            falhaArquivo(janela, execucao, arvore, no, local8(erro.what()));
+            falhaArquivo(janela, execucao, arvore, no, erroDoArquivo(name, erro.what()));
         }
     }
     if (!recusados.isEmpty()) {
@@ -304,7 +327,23 @@ void atualizaLancador(Tfrmdaltraupdate& janela, Execucao& execucao, int primeiro
     }
     if (temPasta) {
         const Pasta pasta = listaPasta(janela, janela.Memo4);
-        if (entraNaPasta(execucao, ftpupdate::PASTA_ACIMA(janela.arq_tarvempr))) {
+        // Names of this folder are never fetched but the launcher's, yet its first entry dates
+        // the launcher: refused names are told as in every other folder, and one that would date
+        // the launcher keeps it from being fetched.
+        QStringList recusados;
+        for (const ftpupdate::ListingEntry& entrada : pasta.listagem) {
+            if (entrada.name != "." && entrada.name != ".." && nomeInseguro(entrada.name)) {
+                recusados << visivel(net::printableName(entrada.name));
+            }
+        }
+        const bool dataRecusada = !pasta.listagem.empty() && pasta.listagem[0].name != "." &&
+                                  pasta.listagem[0].name != ".." &&
+                                  nomeInseguro(pasta.listagem[0].name);
+        if (!recusados.isEmpty()) {
+            shell::showInformation(utf8(shell::texts::nomeInvalido) +
+                                   recusados.join(QStringLiteral(", ")));
+        }
+        if (!dataRecusada && entraNaPasta(execucao, ftpupdate::PASTA_ACIMA(janela.arq_tarvempr))) {
             removeTemporarios();
             repinta(janela.Memo4);
             janela.Label3->setText(utf8(launcherFile));
@@ -320,7 +359,8 @@ void atualizaLancador(Tfrmdaltraupdate& janela, Execucao& execucao, int primeiro
                 } catch (const net::FtpConnectionLost&) {
                     throw;
                 } catch (const std::exception& erro) {
-                    falhaArquivo(janela, execucao, nullptr, 0, local8(erro.what()));
+                    falhaArquivo(janela, execucao, nullptr, 0,
+                                 erroDoArquivo(launcherFile, erro.what()));
                 }
             }
         }
@@ -334,11 +374,24 @@ void atualizaLancador(Tfrmdaltraupdate& janela, Execucao& execucao, int primeiro
 // could not be fetched, and the run goes on to its outcome without the script update.
 void conexaoPerdida(Tfrmdaltraupdate& janela, Execucao& execucao, const std::string& pastaInicial) {
     platform::setCurrentFolder(pastaInicial);
+    const net::FtpLoss perda = janela.ftpupdate.Loss();
+    const QString detalhe =
+        utf8(shell::texts::detalhe) + shell::errorText(janela.ftpupdate.LossText().c_str());
     janela.ftpupdate.Disconnect();
     execucao.falhou = true;
-    shell::showInformation(utf8(shell::texts::conexaoPerdida) +
-                           QString::number(janela.ftpupdate.NoDataTimeoutSeconds) +
-                           utf8(shell::texts::conexaoPerdidaFim));
+    switch (perda) {
+    case net::FtpLoss::Unreachable:
+        shell::showInformation(utf8(shell::texts::servidorInacessivel) + detalhe);
+        break;
+    case net::FtpLoss::ListingTooLarge:
+        shell::showInformation(utf8(shell::texts::listagemGrandeDemais) + detalhe);
+        break;
+    default:
+        shell::showInformation(utf8(shell::texts::conexaoPerdida) +
+                               QString::number(janela.ftpupdate.NoDataTimeoutSeconds) +
+                               utf8(shell::texts::conexaoPerdidaFim));
+        break;
+    }
 }
 
 // Shows the script-update window modally: returns once it is hidden or gone.
@@ -480,6 +533,14 @@ void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
         conexaoPerdida(*this, execucao, pastaInicial);
     } catch (const net::FtpConnectionLost&) {
         conexaoPerdida(*this, execucao, pastaInicial);
+    } catch (const net::FtpError& erro) {
+        // A folder the server refuses ends the run where it is, reported in Portuguese with the
+        // library's text as detail.
+        platform::setCurrentFolder(pastaInicial);
+        ftpupdate.Disconnect();
+        const QString texto = utf8(shell::texts::falhaFtp) + utf8(shell::texts::detalhe) +
+                              shell::errorText(erro.what());
+        throw std::runtime_error(texto.toUtf8().toStdString());
     } catch (...) {
         platform::setCurrentFolder(pastaInicial);
         ftpupdate.Disconnect();

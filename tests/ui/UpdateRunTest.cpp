@@ -290,7 +290,11 @@ TEST_F(UpdateRun, FailuresAreReportedAndTheOtherFilesStillFetched) {
     EXPECT_TRUE(boxes.texts(BoxKind::ErrorReport).isEmpty());
     const QStringList information = boxes.texts(BoxKind::Information);
     ASSERT_EQ(information.size(), 3) << information.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_FALSE(information[0].trimmed().isEmpty()); // the fetch error's own text
+    // In Portuguese, the fetch error's own text as detail.
+    EXPECT_TRUE(information[0].startsWith(
+        utf8("Não foi possível baixar o arquivo \"prog.exe\".\n\nDetalhe: ")))
+        << information[0].toStdString();
+    EXPECT_GT(information[0].size(), 60);
     EXPECT_TRUE(information.contains(utf8("Nome de arquivo inválido recebido do servidor: ") +
                                      QStringLiteral("..\\fora.txt")))
         << information.join(QStringLiteral(" | ")).toStdString();
@@ -327,7 +331,9 @@ TEST_F(UpdateRun, ErrorThatTheRunDoesNotCatchEndsIt) {
     window->batualizarClick();
     const QStringList reports = boxes.texts(BoxKind::ErrorReport);
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_FALSE(reports[0].isEmpty());
+    EXPECT_TRUE(reports[0].startsWith(
+        utf8("O servidor FTP recusou ou interrompeu a atualização.\n\nDetalhe: NFe: ")))
+        << reports[0].toStdString();
     EXPECT_NE(window->lblstatus->text(), utf8(sucesso));
     EXPECT_NE(window->lblstatus->text(), utf8(comErros));
     EXPECT_EQ(scriptShows.shows, 0);
@@ -532,7 +538,8 @@ TEST_F(UpdateRun, TransferCutByTheServerKeepsTheOldFile) {
     window->batualizarClick();
     EXPECT_EQ(window->lblstatus->text(), utf8(comErros));
     EXPECT_EQ(scriptShows.shows, 0);
-    EXPECT_EQ(boxes.texts(BoxKind::Information).size(), 1);
+    EXPECT_EQ(boxes.texts(BoxKind::Information).size(), 1)
+        << boxes.texts(BoxKind::Information).join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(image(window->TreeView1, QStringLiteral("cut-prog.exe")), 4);
     EXPECT_EQ(localContent("cut-prog.exe"), "programa antigo");
     EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("*dau-tmp*")}).isEmpty());
@@ -715,4 +722,148 @@ TEST_F(UpdateRun, CommandsPerEntryAreFew) {
     // TYPE I; plus CONNECT, USER, PASS, PWD, QUIT and DISCONNECT.
     const long other = static_cast<long>(second.size()) - count(second, "SIZE ");
     EXPECT_LE(other, 3 * 7 + 6) << "commands beyond the listing and one SIZE per entry";
+}
+
+// A name that ends in a NUL or another control character is refused in every folder as in the
+// root: the last word of a line drops those characters, so "nfe.xml<NUL>" once fetched and
+// replaced nfe.xml. One message per folder, the launcher's included.
+TEST_F(UpdateRun, HostileNamesAreRefusedInEveryFolder) {
+    const std::string stamp = " 1 remsup   remsup          6 Mar 05  2021 ";
+    remoteFile("fiscal/NFe/outro.xml", "<outro/>", dateTime(2019, 7, 8, 9, 10, 12));
+    remoteFile("VezuZorudo/TarvEmpr.exe", "lancador novo", dateTime(2021, 3, 5, 10, 20, 30));
+    struct Folder {
+        const char* remote;
+        std::string lines;
+    };
+    const Folder folders[] = {
+        {"fiscal/Arquivos_dlls", "-rw-r--r--" + stamp + "lib1.dll\x1b\r\n"},
+        {"fiscal/NFe", "-rw-r--r--" + stamp + std::string("nfe.xml\0", 8) + "\r\n" + "-rw-r--r--" +
+                           stamp + "outro.xml\r\n"},
+        {"VezuZorudo",
+         "-rw-r--r--" + stamp + "TarvEmpr.exe\r\n" + "-rw-r--r--" + stamp + "TarvEmpr.exe\x07\r\n"},
+    };
+    FtpServerOptions options;
+    for (const Folder& folder : folders) {
+        options.listings.emplace_back(
+            folder.remote,
+            remote.write(std::string("listing-") + std::to_string(options.listings.size()),
+                         folder.lines));
+    }
+    FtpTestServer server(remote.path(), ftpPassword, options);
+    atualizaCfg(server.port());
+    start.write(QStringLiteral("NFe/nfe.xml"), "local");
+    start.write(QStringLiteral("Arquivos_Dlls/lib1.dll"), "local");
+    start.write(QStringLiteral("TarvEmpr.exe"), "lancador velho");
+    scriptServerAndWindow();
+
+    window->batualizarClick();
+
+    EXPECT_EQ(localContent("NFe/nfe.xml"), "local");
+    EXPECT_EQ(localContent("Arquivos_Dlls/lib1.dll"), "local");
+    EXPECT_EQ(localContent("NFe/outro.xml"), "<outro/>");
+    EXPECT_EQ(localContent("TarvEmpr.exe"), "lancador novo");
+    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
+    EXPECT_EQ(scriptShows.shows, 1);
+    const QStringList information = boxes.texts(BoxKind::Information);
+    const QString lead = utf8("Nome de arquivo inválido recebido do servidor: ");
+    EXPECT_EQ(information, (QStringList{lead + QStringLiteral("lib1.dll\\x1B"),
+                                        lead + QStringLiteral("nfe.xml\\x00"),
+                                        lead + QStringLiteral("TarvEmpr.exe\\x07")}))
+        << information.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(image(window->TreeView3, QStringLiteral("outro.xml")), 1);
+    EXPECT_EQ(images(window->TreeView2), std::vector<int>{4});
+    const std::vector<std::string> commands = server.commands();
+    for (const char* part : {"RETR nfe.xml", "RETR lib1.dll", "SIZE nfe.xml", "SIZE lib1.dll"}) {
+        EXPECT_FALSE(anyContains(commands, part)) << part;
+    }
+}
+
+// A server lost mid-run, whichever step lost it, ends the run "com erros" with one message in
+// Portuguese carrying the library's text as detail; the buttons come back and the root is current.
+TEST_F(UpdateRun, ALostServerEndsTheRunWithErrorsAndOneMessage) {
+    // Well over 64 MiB of listing lines for NFe.
+    const std::string line = "-rw-r--r-- 1 remsup remsup 6 Mar 05  2021 " + std::string(60, 'x');
+    std::string huge;
+    huge.reserve((65u << 20) + line.size() * 2);
+    while (huge.size() < (65u << 20)) {
+        huge += line + "\r\n";
+    }
+    const std::string hugeListing = remote.write("listing-huge", huge);
+    huge.clear();
+    huge.shrink_to_fit();
+    scriptServerAndWindow();
+
+    struct Case {
+        const char* what;
+        FtpServerOptions options;
+        const char* lead;
+        const char* detail;
+    };
+    const char* const gone = "A conexão com o servidor FTP foi perdida e não pôde ser refeita.";
+    const Case cases[] = {
+        {"server dies at a fetch", {.dieOn = "RETR"}, gone, "Connection to the FTP server lost"},
+        {"server dies at a folder change",
+         {.dieOn = "CWD NFe"},
+         gone,
+         "Connection to the FTP server lost"},
+        {"a listing over 64 MiB",
+         {.listings = {{"fiscal/NFe", hugeListing}}},
+         "O servidor FTP enviou uma listagem de pasta grande demais",
+         "Listing larger than 64 MiB refused."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        const int shows = scriptShows.shows;
+        FtpTestServer server(remote.path(), ftpPassword, c.options);
+        atualizaCfg(server.port());
+
+        window->batualizarClick();
+
+        EXPECT_EQ(window->lblstatus->text(), utf8(comErros));
+        EXPECT_EQ(scriptShows.shows, shows);
+        EXPECT_TRUE(boxes.texts(BoxKind::ErrorReport).isEmpty())
+            << boxes.texts(BoxKind::ErrorReport).join(QStringLiteral(" | ")).toStdString();
+        const QStringList information = boxes.texts(BoxKind::Information);
+        ASSERT_EQ(information.size(), 1) << information.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(information[0].startsWith(utf8(c.lead))) << information[0].toStdString();
+        EXPECT_TRUE(information[0].contains(QStringLiteral("Detalhe: ") + utf8(c.detail)))
+            << information[0].toStdString();
+        EXPECT_TRUE(window->Button1->isEnabled());
+        EXPECT_TRUE(window->Button3->isEnabled());
+        EXPECT_FALSE(window->ftpConectado());
+        EXPECT_EQ(currentFolder(), startFolder());
+    }
+}
+
+// A listing line of megabytes (a symbolic link to a target of megabytes) costs the run a moment,
+// with the window shown: laying out the whole line in its node froze the window for 17 s.
+TEST_F(UpdateRun, AMultiMegabyteListingLineCostsAMoment) {
+    const std::string stamp = " 1 remsup   remsup          6 Mar 05  2021 ";
+    const std::string listing = "-rw-r--r--" + stamp + "prog.exe\r\n" + "lrwxrwxrwx" + stamp +
+                                "atalho -> " + std::string(4 << 20, 'b') + "\r\n";
+    remoteFile("fiscal/atalho", "alvo", dateTime(2021, 3, 5, 10, 20, 30));
+    FtpTestServer server(remote.path(), ftpPassword,
+                         {.listings = {{"fiscal", remote.write("listing-long", listing)}}});
+    atualizaCfg(server.port());
+    scriptServerAndWindow();
+    window->show();
+    boxes.shown.clear(); // what showing the window said of this installation
+
+    const auto begin = std::chrono::steady_clock::now();
+    window->batualizarClick();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+    EXPECT_LT(took, 3.0);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.left(200).toStdString();
+    EXPECT_EQ(localContent("prog.exe"), "programa novo");
+    EXPECT_EQ(localContent("atalho"), "alvo");
+    ASSERT_EQ(window->TreeView1->topLevelItemCount(), 2);
+    // The node shows the line's beginning, cut where no one reads on.
+    const QString node = window->TreeView1->topLevelItem(1)->text(0);
+    EXPECT_TRUE(node.startsWith(QStringLiteral("lrwxrwxrwx 1 0      ")))
+        << node.left(80).toStdString();
+    EXPECT_LT(node.size(), 1000);
+    EXPECT_TRUE(node.endsWith(QChar(0x2026)));
 }
