@@ -5,12 +5,13 @@
 #include "db/MysqlConnection.h"
 #include "scripts/FailureReport.h"
 #include "scripts/LongTime.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/ScriptStatements.h"
 #include "scripts/ScriptText.h"
+#include "scripts/ServiceFileStep.h"
 #include "scripts/ShortDate.h"
 #include "scripts/texts.h"
 
-#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -18,11 +19,20 @@ namespace scripts {
 
 namespace {
 
+// What the run keeps between statements: the script kind and the runner's last texts, which make
+// up the failure report's message.
+struct RunState {
+    std::string tipo;
+    std::string vmsg;
+    std::string vmsg1;
+    std::string vmsg2;
+};
+
 // The runner's events as the window keeps them: the last console line, the last prompt (answered
 // with nothing) and the error text of the failing statement.
 class RunnerEvents : public db::ScriptRunnerEvents {
   public:
-    RunnerEvents(ScriptUpdateUi& ui, ScriptFields fields) : ui_(ui), fields_(fields) {}
+    RunnerEvents(ScriptUpdateUi& ui, RunState& fields) : ui_(ui), fields_(fields) {}
 
     void consoleOutput(const std::string& line, db::ConsoleKind) override { fields_.vmsg1 = line; }
     std::string consoleInput(const std::string& prompt) override {
@@ -36,7 +46,7 @@ class RunnerEvents : public db::ScriptRunnerEvents {
 
   private:
     ScriptUpdateUi& ui_;
-    ScriptFields fields_;
+    RunState& fields_;
 };
 
 std::string errorText(const std::exception_ptr& error) {
@@ -73,6 +83,9 @@ class DatabaseInUse : public std::exception {
     std::string engineText_;
 };
 
+// A script failed and its failure is recorded: the run ends here.
+struct ScriptFailure {};
+
 void rollbackQuietly(db::FirebirdConnection& local) {
     try {
         local.rollback();
@@ -91,9 +104,10 @@ void closeQuietly(db::FirebirdConnection& local) {
 
 class DatabaseUpdate {
   public:
-    DatabaseUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections connections,
-                   std::string entry)
-        : ui_(ui), fields_(fields), c_(connections), entry_(std::move(entry)) {}
+    DatabaseUpdate(ScriptUpdateUi& ui, RunState& fields, ScriptConnections& connections,
+                   const ServiceFileStepFn& serviceFileStep, std::string entry)
+        : ui_(ui), fields_(fields), c_(connections), serviceFileStep_(serviceFileStep),
+          entry_(std::move(entry)) {}
 
     // Returns false when the entry names nothing to update (an alias without a location).
     bool run() {
@@ -125,7 +139,7 @@ class DatabaseUpdate {
         }
 
         ui_.setProgress(100);
-        ui_.serviceFileStep();
+        serviceFileStep_(c_.local, c_.remote, ui_);
         if (ran) {
             c_.local.execute(versionUpdateSql(list.value(list.size() - 1, "versao")));
         }
@@ -225,8 +239,7 @@ class DatabaseUpdate {
             // meets the failure again.
             rollbackQuietly(c_.local);
         }
-        ui_.endProgram(2);
-        std::abort(); // endProgram does not return; the compiler cannot see it through the call
+        throw ScriptFailure{};
     }
 
     // The version mark of the failure path, through the runner so that the window paints while a
@@ -244,8 +257,9 @@ class DatabaseUpdate {
     }
 
     ScriptUpdateUi& ui_;
-    ScriptFields fields_;
-    ScriptConnections c_;
+    RunState& fields_;
+    ScriptConnections& c_;
+    const ServiceFileStepFn& serviceFileStep_;
     std::string entry_;
 };
 
@@ -264,14 +278,19 @@ bool SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner, const std::
     script = reportLines(message + "\r\n" + texts::kNotaDefinicoes, script);
     const std::string date = formatShortDate(localToday());
     const std::string time = formatLongTime(localTimeNow());
-    const std::string name = reportFileName(ui.pathInicio(), date, time, entry);
+    const std::string name = reportFileName(ui.reportFolder(), date, time, entry);
     const ReportWrite written = writeReport(name, script);
     ui.scriptErrorNotice(name, written);
     ui.wait(1000);
     return written.onDisk;
 }
 
-bool runScriptUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections connections) {
+ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& connections) {
+    return runScriptUpdate(ui, connections, servicoArquivo);
+}
+
+ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& connections,
+                                    const ServiceFileStepFn& step) {
     std::vector<std::string> entries;
     for (const DatabaseEntry& entry : ui.databaseEntries()) {
         if (entry.checked) {
@@ -279,28 +298,31 @@ bool runScriptUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections 
         }
     }
 
-    bool completed = true;
+    RunState state;
+    ScriptUpdateOutcome outcome = ScriptUpdateOutcome::Completed;
     for (const std::string& entry : entries) {
         try {
             // A database left out is no update done: the run ends with errors.
-            if (!DatabaseUpdate(ui, fields, connections, entry).run()) {
-                completed = false;
+            if (!DatabaseUpdate(ui, state, connections, step, entry).run()) {
+                outcome = ScriptUpdateOutcome::Incomplete;
             }
+        } catch (const ScriptFailure&) {
+            // Nothing more touches the databases: the program ends on this outcome.
+            return ScriptUpdateOutcome::ScriptFailed;
         } catch (const DatabaseInUse& inUse) {
             closeQuietly(connections.local);
             ui.databaseInUse(entry.substr(2), inUse.what());
-            completed = false;
+            outcome = ScriptUpdateOutcome::Incomplete;
             break;
         } catch (...) {
             const std::string text = errorText(std::current_exception());
             closeQuietly(connections.local);
             ui.message(text.empty() ? std::string(texts::kUnknownError) : text);
-            completed = false;
+            outcome = ScriptUpdateOutcome::Incomplete;
             break;
         }
     }
-    fields.tipo.clear();
-    return completed;
+    return outcome;
 }
 
 } // namespace scripts

@@ -1,7 +1,6 @@
 // The script update as the window runs it: the window gives the run its progress bar, its
 // message boxes and the main window's database list; the rules live in ScriptUpdate.
 #include "scripts/FixedWait.h"
-#include "scripts/ScriptUpdateHost.h"
 #include "scripts/texts.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
@@ -13,10 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-scripts::ScriptUpdateHost* hostOf(const QWidget* window) {
-    return dynamic_cast<scripts::ScriptUpdateHost*>(window->parentWidget());
-}
 
 // Wait cursor while the run blocks in database work; restored however the run ends.
 class BusyCursor {
@@ -30,6 +25,7 @@ class BusyCursor {
 } // namespace
 
 void Taguarde::Timer1Timer() {
+    scripts::ScriptUpdateOutcome outcome = scripts::ScriptUpdateOutcome::Completed;
     {
         BusyCursor busy;
         emExecucao_ = true;
@@ -38,9 +34,16 @@ void Taguarde::Timer1Timer() {
             bool& emExecucao;
             ~Fim() { emExecucao = false; }
         } fim{emExecucao_};
-        scriptsConcluidos_ = scripts::runScriptUpdate(*this, {tipo, vmsg, vmsg1, vmsg2},
-                                                      {Database1, IBDatabase1, IBScript1});
+        outcome = scripts::runScriptUpdate(*this, connections_);
+        if (outcome == scripts::ScriptUpdateOutcome::ScriptFailed) {
+            // At once, under the wait cursor, as the run left it: nothing else may run.
+            if (ScriptPanelOwner* panelOwner = owner()) {
+                panelOwner->scriptEndProgram(scripts::kScriptFailureExitCode);
+            }
+            std::exit(scripts::kScriptFailureExitCode);
+        }
     }
+    scriptsConcluidos_ = outcome == scripts::ScriptUpdateOutcome::Completed;
     close();
 }
 
@@ -53,18 +56,18 @@ void Taguarde::closeEvent(QCloseEvent* event) {
 }
 
 std::vector<scripts::DatabaseEntry> Taguarde::databaseEntries() {
-    scripts::ScriptUpdateHost* host = hostOf(this);
-    return host ? host->scriptDatabaseEntries() : std::vector<scripts::DatabaseEntry>{};
+    ScriptPanelOwner* panelOwner = owner();
+    return panelOwner ? panelOwner->scriptDatabaseEntries() : std::vector<scripts::DatabaseEntry>{};
 }
 
 std::string Taguarde::aliasLocation(const std::string& upperAlias) {
-    scripts::ScriptUpdateHost* host = hostOf(this);
-    return host ? host->scriptAliasLocation(upperAlias) : std::string();
+    ScriptPanelOwner* panelOwner = owner();
+    return panelOwner ? panelOwner->scriptAliasLocation(upperAlias) : std::string();
 }
 
-std::string Taguarde::pathInicio() {
-    scripts::ScriptUpdateHost* host = hostOf(this);
-    return host ? host->scriptReportFolder() : std::string(".");
+std::string Taguarde::reportFolder() {
+    ScriptPanelOwner* panelOwner = owner();
+    return panelOwner ? panelOwner->scriptReportFolder() : std::string(".");
 }
 
 void Taguarde::setProgress(int position) {
@@ -119,8 +122,8 @@ void Taguarde::scriptErrorNotice(const std::string& reportName,
                 QStringLiteral(")");
     }
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    if (scripts::ScriptUpdateHost* host = hostOf(this)) {
-        host->scriptErrorNotice(label.toStdString());
+    if (ScriptPanelOwner* panelOwner = owner()) {
+        panelOwner->scriptErrorNotice(label.toStdString());
     } else {
         scripts::showMessage(label.toStdString());
     }
@@ -129,11 +132,4 @@ void Taguarde::scriptErrorNotice(const std::string& reportName,
 
 void Taguarde::wait(int milliseconds) {
     scripts::espera(milliseconds);
-}
-
-void Taguarde::endProgram(int code) {
-    if (scripts::ScriptUpdateHost* host = hostOf(this)) {
-        host->scriptEndProgram(code);
-    }
-    std::exit(code);
 }

@@ -8,7 +8,10 @@
 #include "discovery/SysInfoFile.h"
 #include "discovery/SystemFolderOverride.h"
 #include "platform/Platform.h"
+#include "scripts/ScriptConnections.h"
+#include "scripts/texts.h"
 #include "scripts/uAguarde.h"
+#include "scripts/uAguardeMessages.h"
 #include "shell/CursorDeEspera.h"
 #include "shell/Messages.h"
 #include "shell/PanelStatusBar.h"
@@ -170,29 +173,24 @@ std::optional<TickedDatabase> markList(Tfrmdaltraupdate& window,
     return firstTicked;
 }
 
-template <class Connection> void closeQuietly(Connection& connection) {
-    try {
-        if (connection.isOpen()) {
-            connection.close();
-        }
-    } catch (...) {
-        // Already failing: the message about the first failure is the one that matters.
-    }
-}
-
 void connectServers(Tfrmdaltraupdate& window, const std::optional<TickedDatabase>& checked) {
-    // Its creation asks the resolution service for the script server's address (up to 6 s).
-    auto* scriptWindow = [&window] {
+    scripts::ScriptConnections& connections = window.scriptConnections();
+    // The script server's address is asked of the resolution service (up to 6 s).
+    const bool firebirdClient = [&] {
         const CursorDeEspera espera;
-        return new Taguarde(&window, window.PEGA_DIR_DLL);
+        return connections.setUp(window.PEGA_DIR_DLL);
     }();
-    aguarde = scriptWindow;
+    if (!firebirdClient) {
+        scripts::showMessage(scripts::texts::kFirebirdClientMissing);
+    }
+    aguarde = new Taguarde(&window, connections);
 
-    try {
+    bool opened = false;
+    {
         const CursorDeEspera espera; // a silent server keeps it up to the connect limit
-        scriptWindow->Database1.open();
-    } catch (...) {
-        closeQuietly(scriptWindow->Database1);
+        opened = connections.openScriptServer();
+    }
+    if (!opened) {
         shell::showMessage(utf8(shell::texts::semMysql));
         window.Timer2->start();
         return;
@@ -200,21 +198,18 @@ void connectServers(Tfrmdaltraupdate& window, const std::optional<TickedDatabase
 
     // With no line ticked there is no database to update, so none to check either.
     if (checked) {
-        try {
-            scriptWindow->IBDatabase1.params().set(0, "Database=" + checked->location);
+        bool found = false;
+        {
             const CursorDeEspera espera;
-            scriptWindow->IBDatabase1.open();
-        } catch (...) {
-            closeQuietly(scriptWindow->Database1);
-            closeQuietly(scriptWindow->IBDatabase1);
+            found = connections.checkLocalDatabase(checked->location);
+        }
+        if (!found) {
             shell::showMessage(utf8(shell::texts::aliasPrefixo) + local(checked->line) +
                                utf8(shell::texts::aliasEncontradoMas) + local(checked->location) +
                                utf8(shell::texts::arquivoNaoEncontrado));
             window.Timer2->start();
             return;
         }
-        const CursorDeEspera espera;
-        closeQuietly(scriptWindow->IBDatabase1);
     }
 
     window.StatusBar1->setText(utf8(shell::texts::cliqueAtualizar));

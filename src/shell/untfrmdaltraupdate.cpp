@@ -3,6 +3,7 @@
 #include "discovery/SysInfoFile.h"
 #include "platform/LibraryNames.h"
 #include "platform/Platform.h"
+#include "scripts/ScriptConnections.h"
 #include "shell/Glyphs.h"
 #include "shell/GradientBackground.h"
 #include "shell/ImageList.h"
@@ -329,6 +330,8 @@ void Tfrmdaltraupdate::closeEvent(QCloseEvent* event) {
         return;
     }
     delete aguarde.data();
+    // The connections go with the panel that showed them.
+    conexoesScripts_.reset();
 
     // The folder that is current now (the installation root after discovery) names the copy.
     try {

@@ -15,10 +15,11 @@
 #include <QWidget>
 
 #include "net/FtpClient.h"
-#include "scripts/ScriptUpdateHost.h"
+#include "scripts/uAguarde.h"
 #include "shell/CompanyDatabase.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace shell {
@@ -27,7 +28,7 @@ class ImageList;
 class PanelStatusBar;
 } // namespace shell
 
-class Tfrmdaltraupdate : public QWidget, public scripts::ScriptUpdateHost {
+class Tfrmdaltraupdate : public QWidget, public ScriptPanelOwner {
     Q_OBJECT
   public:
     // Runs the creation step: private copy of the MySQL client library, start folder, launcher.
@@ -108,7 +109,9 @@ class Tfrmdaltraupdate : public QWidget, public scripts::ScriptUpdateHost {
     void Button3Click();
     void Timer2Timer();
 
-    // What the script-update window reads and shows through this window.
+    // What the script-update window reads and shows through this window; the connections are
+    // made on first use and closed when the window closes.
+    scripts::ScriptConnections& scriptConnections() override;
     std::vector<scripts::DatabaseEntry> scriptDatabaseEntries() override;
     std::string scriptAliasLocation(const std::string& upperAlias) override;
     std::string scriptReportFolder() override;
@@ -125,6 +128,7 @@ class Tfrmdaltraupdate : public QWidget, public scripts::ScriptUpdateHost {
     void montaJanela();
 
     bool descobertaFeita_ = false;
+    std::unique_ptr<scripts::ScriptConnections> conexoesScripts_;
 };
 
 // The application's main window.

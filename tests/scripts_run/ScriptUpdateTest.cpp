@@ -2,6 +2,8 @@
 // the test run) and real Firebird databases (embedded engine, one file per test).
 #include "scripts/ScriptUpdate.h"
 #include "MariadbFixturePort.h"
+#include "scripts/ScriptConnections.h"
+#include "scripts/ServiceFileStep.h"
 
 #include "ScratchFolder.h"
 #include "db/FirebirdConnection.h"
@@ -49,7 +51,7 @@ class RecordingUi : public scripts::ScriptUpdateUi {
   public:
     std::vector<scripts::DatabaseEntry> entries;
     std::map<std::string, std::string> aliases;
-    std::string reportFolder;
+    std::string reportFolder_;
 
     std::vector<int> progress;
     std::vector<std::string> messages;
@@ -67,7 +69,7 @@ class RecordingUi : public scripts::ScriptUpdateUi {
         const auto found = aliases.find(upperAlias);
         return found == aliases.end() ? std::string() : found->second;
     }
-    std::string pathInicio() override { return reportFolder; }
+    std::string reportFolder() override { return reportFolder_; }
     void setProgress(int position) override { progress.push_back(position); }
     void keepResponsive() override { ++responsiveCalls; }
     void message(const std::string& localText) override { messages.push_back(localText); }
@@ -86,8 +88,13 @@ class RecordingUi : public scripts::ScriptUpdateUi {
         std::cerr << "ONDISK:" << written.onDisk << std::endl;
     }
     void wait(int milliseconds) override { waits.push_back(milliseconds); }
-    void serviceFileStep() override { ++serviceSteps; }
-    [[noreturn]] void endProgram(int code) override {
+    // The service-file step's user side: the step finds no service file in these databases.
+    void mensagem(const std::string& text) override { messages.push_back(text); }
+    bool baixar(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
+    // What the window does with a failed script: the program ends.
+    [[noreturn]] void endProgram(int code) {
         std::cerr << "RESPONSIVE:" << responsiveCalls << std::endl;
         std::cerr << "END:" << code << std::endl;
         std::fflush(nullptr);
@@ -109,7 +116,7 @@ class ScriptUpdate : public testing::Test {
                       ".scripts (programa VARCHAR(20) NOT NULL, versao VARCHAR(10) NOT NULL, "
                       "texto LONGBLOB NOT NULL, liberado CHAR(1), data DATETIME, "
                       "PRIMARY KEY (programa, versao))");
-        ui.reportFolder = folder.path();
+        ui.reportFolder_ = folder.path();
     }
 
     void store(const std::vector<StoredScript>& rows) {
@@ -152,18 +159,32 @@ class ScriptUpdate : public testing::Test {
         return rows.empty() ? "<no row>" : rows.value(0, "VERSAO");
     }
 
+    // True when every ticked database was brought up to date; a failed script ends the process
+    // as the window ends it. The real service-file step runs after each database, counted.
     bool run() {
-        db::MysqlConnection remote(serverParams(database));
-        remote.open();
-        db::FirebirdConnection local(localParams());
-        db::ScriptRunner runner(local);
-        return scripts::runScriptUpdate(ui, {tipo, vmsg, vmsg1, vmsg2}, {remote, local, runner});
+        scripts::ScriptConnections connections;
+        const db::ParamList server = serverParams(database);
+        for (std::size_t i = 0; i < server.entries().size(); ++i)
+            connections.remote.params().set(i, server.at(i));
+        EXPECT_EQ(connections.local.params().entries(), localParams().entries());
+        connections.remote.open();
+        const scripts::ScriptUpdateOutcome outcome = scripts::runScriptUpdate(
+            ui, connections,
+            [this](db::FirebirdConnection& local, db::MysqlConnection& remote,
+                   scripts::ServiceFileUser& user) {
+                EXPECT_TRUE(local.isOpen());
+                EXPECT_TRUE(remote.isOpen());
+                ++ui.serviceSteps;
+                scripts::servicoArquivo(local, remote, user);
+            });
+        if (outcome == scripts::ScriptUpdateOutcome::ScriptFailed)
+            ui.endProgram(scripts::kScriptFailureExitCode);
+        return outcome == scripts::ScriptUpdateOutcome::Completed;
     }
 
     ScratchFolder folder;
     std::string database;
     RecordingUi ui;
-    std::string tipo = "stale", vmsg, vmsg1, vmsg2;
 };
 
 const char* const createAndFill =
@@ -189,7 +210,6 @@ TEST_F(ScriptUpdate, NoTickedDatabaseEndsAtOnce) {
     EXPECT_EQ(ui.serviceSteps, 0);
     EXPECT_TRUE(ui.aliasLookups.empty());
     EXPECT_TRUE(ui.progress.empty());
-    EXPECT_EQ(tipo, "");
 }
 
 TEST_F(ScriptUpdate, CreatesVersaoAndRunsTheReleasedScriptsInVersionOrder) {
@@ -213,7 +233,6 @@ TEST_F(ScriptUpdate, CreatesVersaoAndRunsTheReleasedScriptsInVersionOrder) {
     EXPECT_EQ(ui.serviceSteps, 1);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.notices.empty());
-    EXPECT_EQ(tipo, "");
 }
 
 TEST_F(ScriptUpdate, VersionsCompareAsTextAndOnlyNewerOnesRun) {
@@ -287,7 +306,6 @@ TEST_F(ScriptUpdate, ADatabaseThatCannotBeOpenedStopsTheRun) {
     EXPECT_FALSE(ui.messages[0].empty());
     EXPECT_EQ(version(later), "0");
     EXPECT_EQ(ui.serviceSteps, 0);
-    EXPECT_EQ(tipo, "");
 }
 
 TEST_F(ScriptUpdate, TheSecondOfThreeFailingIsReportedRecordedAndEndsWithCode2) {
@@ -476,7 +494,7 @@ TEST_F(ScriptUpdate, WithoutAReportTheFailedVersionIsNotMarked) {
            {"FISCAL", "0002", "INSERT INTO T VALUES (3, 0);\r\nINSERT INTO NADA VALUES (1);\r\n"}});
     const std::string path = folder.file("base.fdb");
     ui.entries = {{path, true}};
-    ui.reportFolder = folder.file("sumiu");
+    ui.reportFolder_ = folder.file("sumiu");
 
     EXPECT_EXIT(
         {

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "UpdateRunScriptServer.h"
 
+#include "db/FirebirdConnection.h"
 #include "db/SqlQuote.h"
 #include "scripts/HostTest.h"
 #include "scripts/uAguarde.h"
@@ -130,7 +131,6 @@ TEST_F(ScriptRunWindow, UpdatesTheTickedAliasAndClosesItself) {
                   .manhattanLength(),
               2)
         << "the panel sits over the middle of the main window";
-    EXPECT_EQ(scriptsWindow->tipo, "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";
 }
 

@@ -4,6 +4,8 @@
 
 #include "download/Uaviso_download.h"
 #include "scripts/HostTest.h"
+#include "scripts/ScriptConnections.h"
+#include "scripts/ServiceFileStep.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
 
@@ -28,17 +30,19 @@ class AguardeServiceFile : public ServiceFileFixture {
         HostTest::setResolutionServiceForTests("127.0.0.1", 1);
         HostTest::resetAddressCacheForTests();
         scripts::setMessageReceiver([this](const std::string& text) { messages.push_back(text); });
-        window = std::make_unique<Taguarde>(nullptr, "");
-        messages.clear(); // the note about the Firebird client library of the empty DLL folder
-        window->IBDatabase1.setClientLibrary({});
-        window->IBDatabase1.params().set(0, "Database=" + banco);
-        window->Database1.setClientLibrary({});
+        connections = std::make_unique<scripts::ScriptConnections>();
+        connections->setUp("");
+        window = std::make_unique<Taguarde>(nullptr, *connections);
+        connections->local.setClientLibrary({});
+        connections->local.params().set(0, "Database=" + banco);
+        connections->remote.setClientLibrary({});
         const db::ParamList server = serverParams(database);
         for (std::size_t i = 0; i < server.entries().size(); ++i)
-            window->Database1.params().set(i, server.at(i));
+            connections->remote.params().set(i, server.at(i));
     }
     void TearDown() override {
         window.reset();
+        connections.reset();
         scripts::setMessageReceiver(nullptr);
         HostTest::resetAddressCacheForTests();
         ServiceFileFixture::TearDown();
@@ -55,11 +59,12 @@ class AguardeServiceFile : public ServiceFileFixture {
                 downloadWindows.push_back({shown, shown->Label2->text(), shown->parentWidget()});
         });
         watch.start();
-        window->IBDatabase1.open();
-        window->Database1.open();
-        window->serviceFileStep();
-        window->IBDatabase1.close();
-        window->Database1.close();
+        connections->local.open();
+        connections->remote.open();
+        scripts::ServiceFileUser& user = *window;
+        scripts::servicoArquivo(connections->local, connections->remote, user);
+        connections->local.close();
+        connections->remote.close();
         local.commit();
     }
 
@@ -68,6 +73,7 @@ class AguardeServiceFile : public ServiceFileFixture {
         QString label2;
         QWidget* owner;
     };
+    std::unique_ptr<scripts::ScriptConnections> connections;
     std::unique_ptr<Taguarde> window;
     std::vector<std::string> messages;
     std::vector<Shown> downloadWindows;
