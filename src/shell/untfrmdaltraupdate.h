@@ -16,7 +16,7 @@
 
 #include "net/FtpClient.h"
 #include "scripts/uAguarde.h"
-#include "shell/CompanyDatabase.h"
+#include "update/CompanyDatabase.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,7 +49,7 @@ class Tfrmdaltraupdate : public QWidget, public ScriptPanelOwner {
     // Last transfer rate in kilobytes per second, shared by every transfer; 0 at each begin.
     double TransferRate = 0.0;
     // The company database of a Tarv-Empresa installation, read by discovery.
-    shell::CompanyDatabase Database1;
+    update::CompanyDatabase Database1;
     // FTP client of the update run; its events drive the progress handlers below.
     net::FtpClient ftpupdate;
 
