@@ -21,12 +21,8 @@ QLabel* panelLabel(QWidget* parent, const char* text, const char* colour, int y)
     return label;
 }
 
-ScriptPanelOwner* ownerOf(QWidget* owner) {
-    return dynamic_cast<ScriptPanelOwner*>(owner);
-}
-
 scripts::ScriptConnections& connectionsOf(QWidget* owner) {
-    ScriptPanelOwner* panelOwner = ownerOf(owner);
+    auto* panelOwner = dynamic_cast<ScriptPanelOwner*>(owner);
     if (!panelOwner) {
         throw std::logic_error("Taguarde: the owner keeps no script connections");
     }
@@ -50,10 +46,6 @@ Taguarde::Taguarde(QWidget* owner, const std::string& pegaDirDll)
 }
 
 Taguarde::~Taguarde() = default;
-
-ScriptPanelOwner* Taguarde::owner() const {
-    return ownerOf(parentWidget());
-}
 
 void Taguarde::buildPanel() {
     setWindowTitle(QStringLiteral("Aviso"));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "db/MysqlConnection.h"
-#include "scripts/ScriptUpdate.h"
 #include "scripts/ScriptUpdateUi.h"
 
 #include <QWidget>

@@ -1,14 +1,11 @@
-// The script update as the window runs it: the window gives the run its progress bar, its
-// message boxes and the main window's database list; the rules live in ScriptUpdate.
-#include "scripts/FixedWait.h"
-#include "scripts/texts.h"
+// The script update as the window runs it, once per showing under the wait cursor; the rules
+// live in ScriptUpdate, and the panel's side of the run in uAguardeUi.
+#include "scripts/ScriptUpdate.h"
 #include "scripts/uAguarde.h"
-#include "scripts/uAguardeMessages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QProgressBar>
 #include <cstdlib>
 
 namespace {
@@ -53,83 +50,4 @@ void Taguarde::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-}
-
-std::vector<scripts::DatabaseEntry> Taguarde::databaseEntries() {
-    ScriptPanelOwner* panelOwner = owner();
-    return panelOwner ? panelOwner->scriptDatabaseEntries() : std::vector<scripts::DatabaseEntry>{};
-}
-
-std::string Taguarde::aliasLocation(const std::string& upperAlias) {
-    ScriptPanelOwner* panelOwner = owner();
-    return panelOwner ? panelOwner->scriptAliasLocation(upperAlias) : std::string();
-}
-
-std::string Taguarde::reportFolder() {
-    ScriptPanelOwner* panelOwner = owner();
-    return panelOwner ? panelOwner->scriptReportFolder() : std::string(".");
-}
-
-void Taguarde::setProgress(int position) {
-    pb1->setValue(position);
-    pb1->repaint();
-}
-
-void Taguarde::keepResponsive() {
-    QApplication::processEvents();
-}
-
-namespace {
-
-// Plain message box under an arrow cursor: the wait cursor would sit over a box that waits for
-// the user.
-void plainMessage(const QString& text) {
-    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    scripts::showMessage(text.toStdString());
-    QApplication::restoreOverrideCursor();
-}
-
-} // namespace
-
-void Taguarde::message(const std::string& localText) {
-    plainMessage(QString::fromUtf8(scripts::texts::kErroAtualizacaoScripts) +
-                 QString::fromLocal8Bit(localText.c_str()));
-}
-
-void Taguarde::aliasWithoutLocation(const std::string& alias) {
-    plainMessage(QString::fromUtf8(scripts::texts::kAliasSemLocal) +
-                 QString::fromLocal8Bit(alias.c_str()) +
-                 QString::fromUtf8(scripts::texts::kAliasSemLocalFim));
-}
-
-void Taguarde::databaseInUse(const std::string& database, const std::string& engineText) {
-    plainMessage(QString::fromUtf8(scripts::texts::kBaseEmUso) +
-                 QString::fromLocal8Bit(database.c_str()) +
-                 QString::fromUtf8(scripts::texts::kBaseEmUsoFim) + QStringLiteral("\n\n") +
-                 QString::fromLocal8Bit(engineText.c_str()));
-}
-
-void Taguarde::scriptErrorNotice(const std::string& reportName,
-                                 const scripts::ReportWrite& written) {
-    const QString name = QString::fromLocal8Bit(reportName.c_str());
-    QString label;
-    if (!written.problem) {
-        label = QString::fromUtf8(scripts::texts::kScriptSalvo) + name;
-    } else {
-        label = QString::fromUtf8(written.onDisk ? scripts::texts::kRelatorioParcial
-                                                 : scripts::texts::kRelatorioNaoSalvo) +
-                name + QStringLiteral(" (") + QString::fromUtf8(written.problem->c_str()) +
-                QStringLiteral(")");
-    }
-    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    if (ScriptPanelOwner* panelOwner = owner()) {
-        panelOwner->scriptErrorNotice(label.toStdString());
-    } else {
-        scripts::showMessage(label.toStdString());
-    }
-    QApplication::restoreOverrideCursor();
-}
-
-void Taguarde::wait(int milliseconds) {
-    scripts::espera(milliseconds);
 }
