@@ -15,6 +15,11 @@ scripts::ScriptConnections& Tfrmdaltraupdate::scriptConnections() {
     return *conexoesScripts_;
 }
 
+bool Tfrmdaltraupdate::scriptsConcluidos() const {
+    const auto* panel = qobject_cast<const Taguarde*>(aguarde.data());
+    return !panel || panel->scriptsConcluidos();
+}
+
 std::vector<scripts::DatabaseEntry> Tfrmdaltraupdate::scriptDatabaseEntries() {
     std::vector<scripts::DatabaseEntry> entries;
     for (int row = 0; row < CheckListBox1->count(); ++row) {

@@ -112,6 +112,9 @@ class Tfrmdaltraupdate : public QWidget, public ScriptPanelOwner {
     // What the script-update window reads and shows through this window; the connections are
     // made on first use and closed when the window closes.
     scripts::ScriptConnections& scriptConnections() override;
+    // Whether the script panel's last showing updated every ticked database; true without a
+    // panel, which runs nothing.
+    bool scriptsConcluidos() const;
     std::vector<scripts::DatabaseEntry> scriptDatabaseEntries() override;
     std::string scriptAliasLocation(const std::string& upperAlias) override;
     std::string scriptReportFolder() override;

@@ -10,6 +10,7 @@
 #include "db/FirebirdConnection.h"
 #include "db/SqlQuote.h"
 #include "scripts/HostTest.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
 #include "shell/Unit1.h"
@@ -44,19 +45,18 @@ class ScriptRunWindow : public ::testing::Test {
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         window = std::make_unique<Tfrmdaltraupdate>();
         window->path_inicio = start.native();
-        scriptsWindow = new Taguarde(window.get(), "");
-        db::ParamList& params = scriptsWindow->Database1.params();
+        scriptsWindow = new Taguarde(window.get(), window->scriptConnections());
+        db::ParamList& params = window->scriptConnections().remote.params();
         params.set(1, std::string("User_Name=") + UpdateRunScriptServer::user);
         params.set(2, std::string("Password=") + UpdateRunScriptServer::password);
         params.set(3, "Server=127.0.0.1");
         params.set(5, "Port=" + std::to_string(server.port()));
-        scriptsWindow->Database1.open();
-        scriptsWindow->Database1.execute(
+        window->scriptConnections().remote.open();
+        window->scriptConnections().remote.execute(
             "create table scripts (programa varchar(20) not null, versao varchar(10) not null, "
             "texto longblob not null, liberado char(1), data datetime, "
             "primary key (programa, versao))");
         aguarde = scriptsWindow;
-        messages.clear(); // the creation's word on the client library is not the run's
     }
     void TearDown() override {
         window.reset();
@@ -65,9 +65,9 @@ class ScriptRunWindow : public ::testing::Test {
     }
 
     void script(const std::string& versao, const std::string& texto) {
-        scriptsWindow->Database1.execute("insert into scripts values ('FISCAL', " +
-                                         db::sqlQuote(versao) + ", " + db::sqlQuote(texto) +
-                                         ", 'S', now())");
+        window->scriptConnections().remote.execute("insert into scripts values ('FISCAL', " +
+                                                   db::sqlQuote(versao) + ", " +
+                                                   db::sqlQuote(texto) + ", 'S', now())");
     }
 
     // A new database whose VERSAO names no service file.
@@ -125,6 +125,7 @@ TEST_F(ScriptRunWindow, UpdatesTheTickedAliasAndClosesItself) {
 
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_TRUE(scriptsWindow->scriptsConcluidos());
+    EXPECT_TRUE(window->scriptsConcluidos()) << "the main window tells what its panel did";
     EXPECT_EQ(version(path), "0002");
     EXPECT_EQ(scriptsWindow->pb1->value(), 100);
     EXPECT_LE((scriptsWindow->frameGeometry().center() - window->frameGeometry().center())
@@ -263,6 +264,7 @@ TEST_F(ScriptRunWindow, SkippedAndLockedDatabasesEndTheRunNotConcluded) {
         << messages[1];
     EXPECT_NE(messages[1].find("\n\n"), std::string::npos) << "the engine's text follows";
     EXPECT_FALSE(scriptsWindow->scriptsConcluidos());
+    EXPECT_FALSE(window->scriptsConcluidos());
     EXPECT_EQ(version(path), "0");
     EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("SCRIPT_ERRO_DT_*")}).isEmpty());
 }
