@@ -855,7 +855,9 @@ TEST_F(UpdateRun, AMultiMegabyteListingLineCostsAMoment) {
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
-    EXPECT_LT(took, 3.0);
+    // The cut below is what keeps it short; the time is a backstop wide enough for a loaded
+    // machine and the sanitizer build (the whole line laid out took 17-21 s on an idle one).
+    EXPECT_LT(took, 15.0);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.left(200).toStdString();
     EXPECT_EQ(localContent("prog.exe"), "programa novo");
     EXPECT_EQ(localContent("atalho"), "alvo");
