@@ -215,32 +215,26 @@ class JanelaDaExecucao : public update::FileUpdateUi {
     }
 
   private:
-    QTreeWidget* tree(update::RemoteFolder folder) const {
+    // The tree (none for the launcher's folder) and the hidden text box of a remote folder.
+    struct Controles {
+        QTreeWidget* arvore;
+        QPlainTextEdit* memo;
+    };
+    Controles controles(update::RemoteFolder folder) const {
         switch (folder) {
         case update::RemoteFolder::Root:
-            return janela_.TreeView1;
+            return {janela_.TreeView1, janela_.Memo1};
         case update::RemoteFolder::Dlls:
-            return janela_.TreeView2;
+            return {janela_.TreeView2, janela_.Memo2};
         case update::RemoteFolder::Nfe:
-            return janela_.TreeView3;
+            return {janela_.TreeView3, janela_.Memo3};
         case update::RemoteFolder::Launcher:
             break;
         }
-        return nullptr;
+        return {nullptr, janela_.Memo4};
     }
-    QPlainTextEdit* memo(update::RemoteFolder folder) const {
-        switch (folder) {
-        case update::RemoteFolder::Root:
-            return janela_.Memo1;
-        case update::RemoteFolder::Dlls:
-            return janela_.Memo2;
-        case update::RemoteFolder::Nfe:
-            return janela_.Memo3;
-        case update::RemoteFolder::Launcher:
-            break;
-        }
-        return janela_.Memo4;
-    }
+    QTreeWidget* tree(update::RemoteFolder folder) const { return controles(folder).arvore; }
+    QPlainTextEdit* memo(update::RemoteFolder folder) const { return controles(folder).memo; }
 
     Tfrmdaltraupdate& janela_;
     QString statusAnterior_;

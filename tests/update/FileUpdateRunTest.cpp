@@ -3,6 +3,7 @@
 #include "FtpTestServer.h"
 #include "RecordingFileUpdateUi.h"
 #include "ScratchFolder.h"
+#include "ServerCommands.h"
 
 #include "net/FtpClient.h"
 #include "platform/FileTimes.h"
@@ -34,17 +35,6 @@ double dateTime(int year, int month, int day, int hour, int minute, int second) 
 }
 
 constexpr double oneSecond = 1.0 / 86400;
-
-long countStarting(const std::vector<std::string>& lines, const std::string& start) {
-    return std::count_if(lines.begin(), lines.end(),
-                         [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-}
-
-bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(part) != std::string::npos;
-    });
-}
 
 bool startsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
