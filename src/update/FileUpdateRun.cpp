@@ -1,5 +1,6 @@
 #include "update/FileUpdateRun.h"
 
+#include "update/LauncherFiles.h"
 #include "update/SatPrograms.h"
 
 #include "discovery/SysInfoFile.h"
@@ -22,9 +23,6 @@
 namespace update {
 
 namespace {
-
-const char* const launcherFile = "TarvEmpr.exe";
-const char* const launcherOldFile = "TarvEmpr.old";
 
 std::string junta(const std::string& folder, const std::string& name) {
     return folder + platform::separator() + name;
@@ -92,7 +90,6 @@ void FileUpdateRun::judge(Folder& folder, bool nameFromLine) {
             folder.first = t;
         }
         RemoteEntry entry;
-        entry.index = t;
         entry.node = static_cast<int>(folder.entries.size());
         entry.listedName = listed.name;
         entry.name = nameFromLine ? ftpupdate::ULTIMA_PALAVRA(listed.raw) : listed.name;
@@ -117,12 +114,12 @@ void FileUpdateRun::askSize(RemoteEntry& entry) {
     ui_.transferSize(static_cast<std::uint32_t>(size));
 }
 
-// Fetches `name` into the current folder and dates it as the server lists it.
-void FileUpdateRun::fetch(const std::string& name, double remoteTime) {
-    const std::string destino = junta(".", name);
-    ftp_.Get(name, destino);
+// Fetches the entry into the current folder and dates it as the server lists it.
+void FileUpdateRun::fetch(const RemoteEntry& entry) {
+    const std::string destino = junta(".", entry.name);
+    ftp_.Get(entry.name, destino);
     // A date the file system cannot hold leaves the file dated now: the next run fetches it again.
-    platform::setFileModifiedTime(destino, remoteTime);
+    platform::setFileModifiedTime(destino, entry.remoteTime);
 }
 
 // Every node of the folder from entry `from` on turns red: their files were not fetched.
@@ -167,7 +164,7 @@ void FileUpdateRun::fetchAll(Folder& folder, bool nameFromLine) {
             }
             ui_.fileState(folder.which, entry.node, FileState::Fetching);
             ui_.folderShown(folder.which);
-            fetch(name, entry.remoteTime);
+            fetch(entry);
             fetched.emplace_back(name, entry.remoteTime);
             ui_.fileState(folder.which, entry.node, FileState::UpToDate);
             ui_.folderShown(folder.which);
@@ -244,24 +241,24 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
         if (!dataRecusada && enter(ftpupdate::PASTA_ACIMA(launcherPath_))) {
             removeTemporarios();
             ui_.keepResponsive();
-            ui_.currentFile(launcherFile);
+            ui_.currentFile(kLauncherFile);
             RemoteEntry launcher;
-            launcher.name = launcherFile;
+            launcher.name = kLauncherFile;
             askSize(launcher);
             // The launcher is dated by the first entry of its folder, with the NFe folder's shift.
             launcher.outOfDate = ftpupdate::ARQUIVO_DESATUALIZADO(
-                launcherFile, 0, nfeFirst, launcher.remoteTime, folder.listing);
+                kLauncherFile, 0, nfeFirst, launcher.remoteTime, folder.listing);
             if (launcher.outOfDate) {
                 try {
-                    if (platform::exists(launcherFile)) {
-                        platform::copyFile(launcherFile, launcherOldFile, true);
+                    if (platform::exists(kLauncherFile)) {
+                        platform::copyFile(kLauncherFile, kLauncherOldFile, true);
                     }
-                    fetch(launcherFile, launcher.remoteTime);
+                    fetch(launcher);
                 } catch (const net::FtpConnectionLost&) {
                     throw;
                 } catch (const std::exception& erro) {
                     failed_ = true;
-                    ui_.fileFailed(launcherFile, erro.what());
+                    ui_.fileFailed(kLauncherFile, erro.what());
                 }
             }
         }

@@ -49,7 +49,7 @@ class FileUpdateRun {
     void judge(Folder& folder, bool nameFromLine);
     void fetchAll(Folder& folder, bool nameFromLine);
     void askSize(RemoteEntry& entry);
-    void fetch(const std::string& name, double remoteTime);
+    void fetch(const RemoteEntry& entry);
     void markRest(const Folder& folder, std::size_t from);
     bool enter(const std::string& folder);
     void updateSubfolder(Folder& folder, const std::string& localFolder);

@@ -9,13 +9,12 @@
 namespace update {
 
 struct RemoteEntry {
-    int index = 0;                    // its line in the folder's listing
     int node = 0;                     // its node in the folder's tree
     std::string listedName;           // the name as the listing parser read it
     std::string name;                 // the name it is fetched by
     bool outOfDate = false;           // the local file differs from the listed time: fetch it
     double remoteTime = 0;            // the listed time as compared, which dates the fetched file
-    std::optional<std::int64_t> size; // the server's size of it, once asked
+    std::optional<std::int64_t> size; // the server's size of it, once known
 };
 
 } // namespace update
