@@ -11,6 +11,7 @@
 #include "shell/PanelStatusBar.h"
 #include "shell/WindowPlacement.h"
 #include "shell/texts.h"
+#include "update/LauncherFiles.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,9 +26,6 @@ QPointer<Tfrmdaltraupdate> frmdaltraupdate;
 QPointer<QWidget> aguarde;
 
 namespace {
-
-const char* const launcherFile = "TarvEmpr.exe";
-const char* const launcherOldFile = "TarvEmpr.old";
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -262,8 +260,8 @@ void Tfrmdaltraupdate::FormCreate() {
     }
 
     path_inicio = platform::currentFolder();
-    if (platform::exists(launcherFile) || platform::exists(launcherOldFile)) {
-        arq_tarvempr = path_inicio + platform::separator() + launcherFile;
+    if (platform::exists(update::kLauncherFile) || platform::exists(update::kLauncherOldFile)) {
+        arq_tarvempr = path_inicio + platform::separator() + update::kLauncherFile;
     } else {
         arq_tarvempr.clear();
     }

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "scripts/ScriptConnections.h"
 #include "update/CompanyDatabase.h"
+#include "update/LauncherFiles.h"
 
 #include <cstddef>
 #include <exception>
@@ -19,8 +20,6 @@ namespace {
 const char* const companyTableSql = "SELECT * FROM EMPRESAS ORDER BY NUMERO";
 const char* const locationParameter = "SERVER NAME";
 const char* const sysInfoFile = "Sys_info.INI";
-const char* const launcherFile = "TarvEmpr.exe";
-const char* const launcherOldFile = "TarvEmpr.old";
 
 using Ending = DiscoveryOutcome::Ending;
 using Status = DiscoveryOutcome::Status;
@@ -103,7 +102,7 @@ class Discovery {
 
     // Several companies, each with its own database, listed in the company table.
     bool discoverTarvEmpresa(std::vector<std::string>& lines) {
-        if (!platform::exists(launcherFile) && !platform::exists(launcherOldFile)) {
+        if (!platform::exists(kLauncherFile) && !platform::exists(kLauncherOldFile)) {
             ui_.launcherMissing();
             stop(Ending::DeferredClose, Status::None, true);
             return false;

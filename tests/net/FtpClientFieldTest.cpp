@@ -5,6 +5,7 @@
 
 #include "FtpTestServer.h"
 #include "ScratchFolder.h"
+#include "ServerCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,6 @@ const char* const kPassword = "senha";
 
 bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-}
-
-long countStarting(const std::vector<std::string>& lines, const std::string& start) {
-    return std::count_if(lines.begin(), lines.end(),
-                         [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-}
-
-bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(part) != std::string::npos;
-    });
 }
 
 std::vector<std::string> namesIn(const std::string& folder) {
