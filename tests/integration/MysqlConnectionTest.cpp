@@ -23,6 +23,17 @@ using db::MysqlConnection;
 
 namespace {
 
+#ifdef _WIN32
+// The test run puts the client beside the test program, where the system's search finds it.
+const char* const kSystemClient = "libmysql.dll";
+const char* const kPrivateCopyName = "libmysql2.dll";
+const char* const kNotAClient = "kernel32.dll";
+#else
+const char* const kSystemClient = "/usr/lib/x86_64-linux-gnu/libmariadb.so.3";
+const char* const kPrivateCopyName = "libmysql2.so";
+const char* const kNotAClient = "libz.so.1";
+#endif
+
 // The parameter list of the script-server connection as the program defines it, filled in by
 // position the way the script-update window does.
 db::ParamList serverParams(const std::string& database, const std::string& password) {
@@ -134,8 +145,8 @@ TEST(MysqlOpen, NamesAClientLibraryThatCannotBeUsed) {
         std::string library;
         std::string expected;
     } cases[] = {
-        {folder.file("libmysql2.so"), folder.file("libmysql2.so")},
-        {"libz.so.1", "mysql_"}, // a library, but no MySQL client
+        {folder.file(kPrivateCopyName), folder.file(kPrivateCopyName)},
+        {kNotAClient, "mysql_"}, // a library, but no MySQL client
     };
     for (const Case& c : cases) {
         MysqlConnection connection(serverParams("mssistema", DAU_MARIADB_PASSWORD));
@@ -154,8 +165,8 @@ TEST(MysqlOpen, NamesAClientLibraryThatCannotBeUsed) {
 TEST(MysqlOpen, LoadsTheClientFromAChosenPath) {
     // The program loads a private copy of the client under another name.
     ScratchFolder folder;
-    std::string copy = folder.file("libmysql2.so");
-    std::filesystem::copy_file("/usr/lib/x86_64-linux-gnu/libmariadb.so.3", copy);
+    std::string copy = folder.file(kPrivateCopyName);
+    std::filesystem::copy_file(kSystemClient, copy);
     MysqlConnection connection(serverParams("mssistema", DAU_MARIADB_PASSWORD));
     connection.setClientLibrary(copy);
     connection.open();
