@@ -96,6 +96,21 @@ TEST_F(MysqlConnectionTest, GivesRowsInOrderWithValuesByNameAsText) {
     EXPECT_EQ(connection.execute("UPDATE scripts SET N = 0 WHERE PROGRAMA = 'ADM'"), 2u);
 }
 
+// The FTP passwords come from the script server by column name, either the first or the second
+// column of the table; values are the bytes stored, accented ones included.
+TEST_F(MysqlConnectionTest, FtpPasswordQueryFindsEitherColumnByName) {
+    connection.execute("CREATE TABLE principal (senha_ftp VARCHAR(40), senha_ftp2 VARCHAR(40))");
+    connection.execute("INSERT INTO principal VALUES ('1abc', '2São')");
+    for (const char* column : {"senha_ftp", "senha_ftp2"}) {
+        db::ResultSet rows = connection.query(std::string("select ") + column + " from principal");
+        ASSERT_EQ(rows.size(), 1u) << column;
+        EXPECT_EQ(rows.value(0, column), column == std::string("senha_ftp") ? "1abc" : "2São")
+            << column;
+    }
+    db::ResultSet both = connection.query("select * from principal");
+    EXPECT_EQ(both.value(0, "senha_ftp2") + both.value(0, "senha_ftp"), "2São1abc");
+}
+
 TEST_F(MysqlConnectionTest, ErrorsCarryTheServerText) {
     try {
         connection.query("SELEC 1");
