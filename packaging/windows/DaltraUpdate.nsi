@@ -4,12 +4,14 @@
 ; FILES names every installed file (written by scripts/package-windows), so the uninstaller
 ; removes only those: the program may have been installed into a suite's own folder.
 Unicode true
-Target amd64-unicode
+; A 32-bit program (the shops' client libraries are 32-bit), in the 32-bit Program Files folder
+; ("Program Files (x86)" on 64-bit Windows) and the 32-bit registry view.
+Target x86-unicode
 SetCompressor /SOLID lzma
 
 Name "DaltraUpdate ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\DaltraUpdate"
+InstallDir "$PROGRAMFILES32\DaltraUpdate"
 InstallDirRegKey HKLM "Software\DaltraUpdate" "InstallDir"
 RequestExecutionLevel admin
 LoadLanguageFile "${NSISDIR}\Contrib\Language files\PortugueseBR.nlf"
@@ -29,7 +31,7 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Section
-    SetRegView 64
+    SetRegView 32
     SetOutPath "$INSTDIR"
     File /r "${STAGE}/*"
     WriteUninstaller "$INSTDIR\Desinstalar DaltraUpdate.exe"
@@ -44,7 +46,7 @@ Section
 SectionEnd
 
 Section "Uninstall"
-    SetRegView 64
+    SetRegView 32
     !include "${FILES}"
     Delete "$INSTDIR\Desinstalar DaltraUpdate.exe"
     RMDir "$INSTDIR"

@@ -1,6 +1,7 @@
 #include "db/DynamicLibrary.h"
 
 #include "db/DbError.h"
+#include "platform/ExecutableWidth.h"
 
 #include <utility>
 
@@ -82,10 +83,22 @@ void* findSymbol(void* handle, const char* symbol) {
 }
 #endif
 
+// The system would only say "%1 is not a valid Win32 application": say which width the file has
+// and which one this program needs.
+std::string otherWidthMessage(const std::string& file, platform::ExecutableWidth width) {
+    const std::string own = std::to_string(platform::widthBits(platform::processWidth()));
+    return "Não é possível carregar a biblioteca cliente " + file + ": ela é de " +
+           std::to_string(platform::widthBits(width)) + " bits e este programa é de " + own +
+           " bits, que só carrega bibliotecas de " + own + " bits.";
+}
+
 } // namespace
 
 DynamicLibrary::DynamicLibrary(const std::string& path, const std::string& defaultName)
     : name_(path.empty() ? defaultName : path) {
+    if (const auto width = platform::executableWidth(name_);
+        width != platform::ExecutableWidth::Unknown && width != platform::processWidth())
+        throw DbError(otherWidthMessage(name_, width));
     handle_ = openLibrary(name_);
     if (!handle_) {
         const std::string reason = lastLoaderError(name_); // before anything else may reset it

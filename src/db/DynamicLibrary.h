@@ -10,9 +10,10 @@ namespace db {
 class DynamicLibrary {
   public:
     // Opens `path`, or `defaultName` through the system's search when `path` is empty. Throws
-    // DbError naming the file and the loader's reason. On Windows a path with a folder is loaded
-    // with its own folder first in the search for the libraries it needs, as a client library
-    // that ships its dependencies beside it expects.
+    // DbError naming the file and the loader's reason; a Windows DLL of the other width (32/64
+    // bits) is refused before loading, with both widths named. On Windows a path with a folder is
+    // loaded with its own folder first in the search for the libraries it needs, as a client
+    // library that ships its dependencies beside it expects.
     DynamicLibrary(const std::string& path, const std::string& defaultName);
     ~DynamicLibrary();
     DynamicLibrary(DynamicLibrary&& other) noexcept;

@@ -9,6 +9,11 @@
 
 namespace db {
 
+// The headers compiled against must agree with the numbers every client uses.
+static_assert(MysqlApi::kConnectTimeout == MYSQL_OPT_CONNECT_TIMEOUT);
+static_assert(MysqlApi::kReadTimeout == MYSQL_OPT_READ_TIMEOUT);
+static_assert(MysqlApi::kWriteTimeout == MYSQL_OPT_WRITE_TIMEOUT);
+
 MysqlApi::MysqlApi(DynamicLibrary lib) : library(std::move(lib)) {
     library.bind(mysql_server_init, "mysql_server_init");
     library.bind(mysql_server_end, "mysql_server_end");
@@ -21,7 +26,7 @@ MysqlApi::MysqlApi(DynamicLibrary lib) : library(std::move(lib)) {
     library.bind(mysql_free_result, "mysql_free_result");
     library.bind(mysql_field_count, "mysql_field_count");
     library.bind(mysql_num_fields, "mysql_num_fields");
-    library.bind(mysql_fetch_fields, "mysql_fetch_fields");
+    library.bind(mysql_fetch_field_direct, "mysql_fetch_field_direct");
     library.bind(mysql_fetch_row, "mysql_fetch_row");
     library.bind(mysql_fetch_lengths, "mysql_fetch_lengths");
     library.bind(mysql_affected_rows, "mysql_affected_rows");

@@ -1,4 +1,8 @@
-// The entry points of a MySQL/MariaDB client library, bound at run time.
+// The entry points of a MySQL/MariaDB client library, bound at run time. Shops carry Oracle's
+// libmysql of various versions or MariaDB's connector, whose structs differ in size and layout:
+// results are read only through calls (mysql_fetch_field_direct, mysql_fetch_row,
+// mysql_fetch_lengths), and the pointer types come from the declarations, so the calling
+// convention (__stdcall on 32-bit Windows) is the client's own.
 #pragma once
 
 #include "db/DynamicLibrary.h"
@@ -15,6 +19,10 @@ struct MysqlApi {
     // deleted (Windows refuses to delete a loaded DLL). Throws DbError when it cannot be loaded or
     // lacks an entry point.
     static const MysqlApi& load(const std::string& path);
+    // Options whose numbers Oracle's and MariaDB's clients share; the ones after these differ.
+    static constexpr mysql_option kConnectTimeout = static_cast<mysql_option>(0);
+    static constexpr mysql_option kReadTimeout = static_cast<mysql_option>(11);
+    static constexpr mysql_option kWriteTimeout = static_cast<mysql_option>(12);
     static void release(const MysqlApi& api);
 
     DynamicLibrary library;
@@ -30,7 +38,7 @@ struct MysqlApi {
     decltype(&::mysql_free_result) mysql_free_result = nullptr;
     decltype(&::mysql_field_count) mysql_field_count = nullptr;
     decltype(&::mysql_num_fields) mysql_num_fields = nullptr;
-    decltype(&::mysql_fetch_fields) mysql_fetch_fields = nullptr;
+    decltype(&::mysql_fetch_field_direct) mysql_fetch_field_direct = nullptr;
     decltype(&::mysql_fetch_row) mysql_fetch_row = nullptr;
     decltype(&::mysql_fetch_lengths) mysql_fetch_lengths = nullptr;
     decltype(&::mysql_affected_rows) mysql_affected_rows = nullptr;

@@ -48,9 +48,9 @@ void MysqlConnection::open() {
         throw DbError("out of memory for a MySQL connection");
     }
     unsigned int timeout = 15;
-    my.mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    my.mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &replyTimeoutSeconds_);
-    my.mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &replyTimeoutSeconds_);
+    my.mysql_options(handle, MysqlApi::kConnectTimeout, &timeout);
+    my.mysql_options(handle, MysqlApi::kReadTimeout, &replyTimeoutSeconds_);
+    my.mysql_options(handle, MysqlApi::kWriteTimeout, &replyTimeoutSeconds_);
 
     std::string host = params_.value("Server");
     std::string user = params_.value("User_Name");
@@ -110,10 +110,14 @@ ResultSet MysqlConnection::query(const std::string& sql) {
         return {}; // a statement without rows
     }
     unsigned int count = api_->mysql_num_fields(rows.get());
-    MYSQL_FIELD* fields = api_->mysql_fetch_fields(rows.get());
+    // One field at a time through the client: indexing its MYSQL_FIELD array with our headers'
+    // struct size would shift every name after the first with another client. The name is the
+    // first member in every client's struct; its length member is not.
     std::vector<std::string> columns;
-    for (unsigned int i = 0; i < count; ++i)
-        columns.emplace_back(fields[i].name, fields[i].name_length);
+    for (unsigned int i = 0; i < count; ++i) {
+        const MYSQL_FIELD* field = api_->mysql_fetch_field_direct(rows.get(), i);
+        columns.emplace_back(field && field->name ? field->name : "");
+    }
     ResultSet result(std::move(columns));
     while (MYSQL_ROW values = api_->mysql_fetch_row(rows.get())) {
         unsigned long* lengths = api_->mysql_fetch_lengths(rows.get());

@@ -1,5 +1,6 @@
 #include "scripts/ClientLibraryCandidates.h"
 
+#include "platform/ExecutableWidth.h"
 #include "platform/Platform.h"
 
 #include <optional>
@@ -53,12 +54,21 @@ std::vector<std::string> mysqlClientCandidates(const ClientLibraryFolders& folde
 }
 
 std::string firstExistingPath(const std::vector<std::string>& candidates) {
+    std::string firstOfOtherWidth;
     for (const std::string& candidate : candidates) {
         if (std::optional<std::string> found = platform::findPath(candidate)) {
+            // A 64-bit client in system32 beside the 32-bit one in SYSWOW64, say: only one of
+            // them can be loaded by this process.
+            if (platform::isOtherWidth(*found)) {
+                if (firstOfOtherWidth.empty())
+                    firstOfOtherWidth = *found;
+                continue;
+            }
             return *found;
         }
     }
-    return {};
+    // Only files of the other width: the first, whose loading then tells the user why it fails.
+    return firstOfOtherWidth;
 }
 
 std::string findFirebirdClient(const ClientLibraryFolders& folders) {

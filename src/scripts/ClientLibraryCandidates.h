@@ -25,7 +25,9 @@ std::vector<std::string> firebirdClientCandidates(const ClientLibraryFolders& fo
 // places, then the client itself in the same places.
 std::vector<std::string> mysqlClientCandidates(const ClientLibraryFolders& folders, OsFlavour os);
 
-// The first candidate that exists (as found on disk); empty when none does.
+// The first candidate that exists (as found on disk) and is not a Windows DLL of the other width
+// than this process; when only such DLLs exist, the first of them (loading it then explains the
+// width); empty when no candidate exists.
 std::string firstExistingPath(const std::vector<std::string>& candidates);
 
 // The folders of this process now, with `pegaDirDll` as the DLL folder.

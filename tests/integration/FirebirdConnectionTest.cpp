@@ -12,6 +12,14 @@ using db::FirebirdConnection;
 
 namespace {
 
+#ifdef _WIN32
+const char* const kMissingClient = "fbclient.dll";
+const char* const kNotAClient = "kernel32.dll";
+#else
+const char* const kMissingClient = "fbclient.so";
+const char* const kNotAClient = "libz.so.1";
+#endif
+
 // The parameter list of the local-database connection as the program defines it.
 db::ParamList localParams(const std::string& database) {
     return {"Database=" + database, "DriverID=IB",  "User_Name=root",
@@ -210,8 +218,8 @@ TEST(FirebirdOpen, NamesAClientLibraryThatCannotBeUsed) {
         std::string library;
         std::string expected;
     } cases[] = {
-        {folder.file("fbclient.so"), folder.file("fbclient.so")},
-        {"libz.so.1", "isc_attach_database"}, // a library, but no Firebird client
+        {folder.file(kMissingClient), folder.file(kMissingClient)},
+        {kNotAClient, "isc_attach_database"}, // a library, but no Firebird client
     };
     for (const Case& c : cases) {
         FirebirdConnection connection(localParams(folder.file("X.FDB")));

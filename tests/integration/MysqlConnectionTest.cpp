@@ -23,6 +23,17 @@ using db::MysqlConnection;
 
 namespace {
 
+#ifdef _WIN32
+// The test run puts the client beside the test program, where the system's search finds it.
+const char* const kSystemClient = "libmysql.dll";
+const char* const kPrivateCopyName = "libmysql2.dll";
+const char* const kNotAClient = "kernel32.dll";
+#else
+const char* const kSystemClient = "/usr/lib/x86_64-linux-gnu/libmariadb.so.3";
+const char* const kPrivateCopyName = "libmysql2.so";
+const char* const kNotAClient = "libz.so.1";
+#endif
+
 // The parameter list of the script-server connection as the program defines it, filled in by
 // position the way the script-update window does.
 db::ParamList serverParams(const std::string& database, const std::string& password) {
@@ -85,6 +96,21 @@ TEST_F(MysqlConnectionTest, GivesRowsInOrderWithValuesByNameAsText) {
     EXPECT_EQ(connection.execute("UPDATE scripts SET N = 0 WHERE PROGRAMA = 'ADM'"), 2u);
 }
 
+// The FTP passwords come from the script server by column name, either the first or the second
+// column of the table; values are the bytes stored, accented ones included.
+TEST_F(MysqlConnectionTest, FtpPasswordQueryFindsEitherColumnByName) {
+    connection.execute("CREATE TABLE principal (senha_ftp VARCHAR(40), senha_ftp2 VARCHAR(40))");
+    connection.execute("INSERT INTO principal VALUES ('1abc', '2São')");
+    for (const char* column : {"senha_ftp", "senha_ftp2"}) {
+        db::ResultSet rows = connection.query(std::string("select ") + column + " from principal");
+        ASSERT_EQ(rows.size(), 1u) << column;
+        EXPECT_EQ(rows.value(0, column), column == std::string("senha_ftp") ? "1abc" : "2São")
+            << column;
+    }
+    db::ResultSet both = connection.query("select * from principal");
+    EXPECT_EQ(both.value(0, "senha_ftp2") + both.value(0, "senha_ftp"), "2São1abc");
+}
+
 TEST_F(MysqlConnectionTest, ErrorsCarryTheServerText) {
     try {
         connection.query("SELEC 1");
@@ -134,8 +160,8 @@ TEST(MysqlOpen, NamesAClientLibraryThatCannotBeUsed) {
         std::string library;
         std::string expected;
     } cases[] = {
-        {folder.file("libmysql2.so"), folder.file("libmysql2.so")},
-        {"libz.so.1", "mysql_"}, // a library, but no MySQL client
+        {folder.file(kPrivateCopyName), folder.file(kPrivateCopyName)},
+        {kNotAClient, "mysql_"}, // a library, but no MySQL client
     };
     for (const Case& c : cases) {
         MysqlConnection connection(serverParams("mssistema", DAU_MARIADB_PASSWORD));
@@ -154,8 +180,8 @@ TEST(MysqlOpen, NamesAClientLibraryThatCannotBeUsed) {
 TEST(MysqlOpen, LoadsTheClientFromAChosenPath) {
     // The program loads a private copy of the client under another name.
     ScratchFolder folder;
-    std::string copy = folder.file("libmysql2.so");
-    std::filesystem::copy_file("/usr/lib/x86_64-linux-gnu/libmariadb.so.3", copy);
+    std::string copy = folder.file(kPrivateCopyName);
+    std::filesystem::copy_file(kSystemClient, copy);
     MysqlConnection connection(serverParams("mssistema", DAU_MARIADB_PASSWORD));
     connection.setClientLibrary(copy);
     connection.open();
