@@ -40,8 +40,8 @@ bool startsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
 }
 
-// Whether `done` holds within `milliseconds`.
-bool waitFor(const std::function<bool()>& done, int milliseconds) {
+// Whether `done` holds within `milliseconds` (the SAT programs test, which runs on POSIX only).
+[[maybe_unused]] bool waitFor(const std::function<bool()>& done, int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) {
@@ -204,7 +204,7 @@ TEST_F(FileUpdateRunTest, FailuresAreToldAndTheOtherFilesStillFetched) {
     EXPECT_EQ(run().outcome, FileUpdateOutcome::WithErrors);
     EXPECT_EQ(ui.outcome, FileUpdateOutcome::WithErrors);
     EXPECT_EQ(ui.scriptRuns, 0);
-    ASSERT_EQ(ui.notices.size(), 3u);
+    ASSERT_EQ(ui.notices.size(), 3u) << ::testing::PrintToString(ui.notices);
     EXPECT_TRUE(startsWith(ui.notices[0], "failed:prog.exe:")) << ui.notices[0];
     EXPECT_GT(ui.notices[0].size(), 30u) << "the library's text comes along";
     EXPECT_EQ(ui.notices[1], "refused:..\\fora.txt");
