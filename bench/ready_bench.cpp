@@ -51,6 +51,7 @@ void poll() {
                 }
                 clickNs = realtimeNs();
                 confirmation->BitBtn1->click();
+                return; // the click may have closed windows of the list
             }
         } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
             std::fprintf(stderr, "ready_bench: message instead of the prompt: %s\n",
@@ -62,6 +63,7 @@ void poll() {
                 main->StatusBar1->text() == QString::fromUtf8(shell::texts::cliqueAtualizar)) {
                 readyNs = realtimeNs();
                 main->Button3->click();
+                return; // "Sair" destroys the script-update window, a window of the list
             }
         }
     }

@@ -4,7 +4,8 @@
 # out as scripts/demo does: a private MariaDB as script server, a Firebird database under a BDE
 # alias, the client libraries in place.
 # Usage: bench/ready_run.sh [ROUNDS]   (default 5). Prints each round and the medians.
-# DAU_READY_STRACE=1 also runs one round under strace -f -tt -T (log in the state folder).
+# DAU_READY_STRACE=1 also runs one round under strace -f -tt -T (log: /tmp/dau-ready-strace.log);
+# DAU_READY_PERF=1 one under perf record, and prints where the time went by library.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -93,4 +94,10 @@ if [ "${DAU_READY_STRACE:-0}" = 1 ]; then
     strace -f -tt -T -o "$state/strace.log" ./ready_bench >/dev/null 2>&1 || true
     cp "$state/strace.log" /tmp/dau-ready-strace.log
     echo "strace log: /tmp/dau-ready-strace.log"
+fi
+
+if [ "${DAU_READY_PERF:-0}" = 1 ]; then
+    perf record -q -F 20000 -g -o /tmp/dau-ready-perf.data ./ready_bench >/dev/null 2>&1
+    perf report -i /tmp/dau-ready-perf.data --no-children --sort dso --stdio 2>/dev/null |
+        grep -v '^#' | grep -v '^$' | grep '%' | head -15
 fi

@@ -63,13 +63,13 @@ class SizesByName {
   public:
     explicit SizesByName(const std::vector<ftpupdate::ListingEntry>& listing) : listing_(listing) {}
     std::int64_t operator()(const std::string& name) {
-        if (sizes_.empty()) {
+        if (!made_) {
             for (auto it = listing_.rbegin(); it != listing_.rend(); ++it) {
                 if (it->size >= 0) {
                     sizes_[it->name] = it->size; // the first listed wins
                 }
             }
-            sizes_.emplace(std::string(), -1); // made, even when no size was listed
+            made_ = true;
         }
         const auto found = sizes_.find(name);
         return found == sizes_.end() ? -1 : found->second;
@@ -78,6 +78,7 @@ class SizesByName {
   private:
     const std::vector<ftpupdate::ListingEntry>& listing_;
     std::unordered_map<std::string, std::int64_t> sizes_;
+    bool made_ = false;
 };
 
 // Fetches of a killed run leave their temporary files; no later run keeps them.

@@ -611,6 +611,29 @@ TEST_F(FileUpdateRunTest, AFileListedTwiceIsFetchedAgainOnlyWhenItsTimeDiffers) 
     }
 }
 
+// In Arquivos_dlls and NFe an entry is fetched by its line's last word: a link shows and checks
+// the listed size of the file it is fetched as, not the length the link lists.
+TEST_F(FileUpdateRunTest, AnEntryFetchedByAnotherNameTakesThatFilesListedSize) {
+    const std::string listing =
+        "lrwxrwxrwx 1 remsup   remsup    8 Mar 05  2021 atalho.dll -> lib1.dll\r\n"
+        "-rw-r--r-- 1 remsup   remsup   10 Mar 05  2021 lib1.dll\r\n";
+    FtpTestServer server(
+        remote.path(), ftpPassword,
+        {.listings = {{"fiscal/Arquivos_dlls", remote.write("listing-dlls", listing)}}});
+    atualizaCfg(server.port());
+
+    EXPECT_EQ(run().outcome, FileUpdateOutcome::Success);
+    EXPECT_TRUE(ui.notices.empty()) << ui.notices.front();
+    EXPECT_EQ(start.read("Arquivos_Dlls/lib1.dll"), "biblioteca");
+    const auto dll = std::find(ui.files.begin(), ui.files.end(), "lib1.dll");
+    ASSERT_NE(dll, ui.files.end());
+    // Both entries of the folder are shown with lib1.dll's 10 bytes.
+    const std::size_t first = static_cast<std::size_t>(dll - ui.files.begin());
+    ASSERT_GE(ui.sizes.size(), first + 2);
+    EXPECT_EQ(ui.sizes[first], 10u);
+    EXPECT_EQ(ui.sizes[first + 1], 10u);
+}
+
 // Round trips: an unchanged entry costs no command, a new file its data connection and RETR (and
 // a folder with fetches one switch of TYPE each way).
 TEST_F(FileUpdateRunTest, CommandsPerEntryAreFew) {
