@@ -140,7 +140,7 @@ echo "$c3"
 
 # Commands per entry of the run in cases 2 and 3 (last round), from the server's log.
 for c in 2 3; do
-    echo "case $c run commands/entry: $(echo "scale=2; $(field commands "$logs/c$c-run-$rounds") / $(field sizes "$logs/c$c-run-$rounds")" | bc)"
+    echo "case $c run commands/entry: $(echo "scale=2; $(field commands "$logs/c$c-run-$rounds") / $(field entries "$logs/c$c-run-$rounds")" | bc)"
 done
 
 # Cases 4 and 5: the 2,000-file cases over a long way to the server: every command answered
@@ -178,7 +178,7 @@ wan_rounds() {
         run+=("$(field seconds "$logs/c$c-run-$i")")
         files+=("$(field files_seconds "$logs/c$c-run-$i")")
         rss+=("$(cat "$logs/c$c-run-$i.rss")")
-        run_cmds+=("$(echo "scale=2; $(field commands "$logs/c$c-run-$i") / $(field sizes "$logs/c$c-run-$i")" | bc)")
+        run_cmds+=("$(echo "scale=2; $(field commands "$logs/c$c-run-$i") / $(field entries "$logs/c$c-run-$i")" | bc)")
         # Case 4 starts every round from empty folders; case 5 keeps case 4's last ones.
         if [ "$c" = 4 ] && [ "$i" -lt "$rounds" ]; then
             rm -rf "$data/lftp4" "$inst" && mkdir -p "$data/lftp4"

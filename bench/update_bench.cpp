@@ -15,7 +15,8 @@
 // Prints one line: seconds=<whole run> files_seconds=<until the run reaches the script update>
 // fetched=<RETR commands> maxrss_kb=<peak resident size of this process>
 // cpu_seconds=<user + system time of this process, set-up included> commands=<commands the
-// server received> sizes=<SIZE commands, one per entry>.
+// server received> sizes=<SIZE commands> entries=<listed entries but "." and "..", launcher's
+// folder left out>.
 #include "../tests/fixtures/FtpTestServer.h"
 #include "../tests/update/RecordingFileUpdateUi.h"
 
@@ -104,10 +105,14 @@ int run(const std::string& ftpRoot, const std::string& installFolder, int delayM
     const long sizes = count([](const std::string& c) { return c.rfind("SIZE ", 0) == 0; });
     const long sent =
         count([](const std::string& c) { return c != "CONNECT" && c != "DISCONNECT"; });
+    std::size_t entries = 0;
+    for (const auto& [folder, nodes] : ui.nodes) {
+        entries += nodes.size();
+    }
     std::printf("seconds=%.3f files_seconds=%.3f fetched=%ld maxrss_kb=%ld cpu_seconds=%.3f "
-                "commands=%ld sizes=%ld\n",
+                "commands=%ld sizes=%ld entries=%zu\n",
                 secondsBetween(start, end), secondsBetween(start, filesDone.value_or(end)), fetched,
-                usage.ru_maxrss, cpu(usage.ru_utime) + cpu(usage.ru_stime), sent, sizes);
+                usage.ru_maxrss, cpu(usage.ru_utime) + cpu(usage.ru_stime), sent, sizes, entries);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "util/DateTime.h"
 
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +45,22 @@ int number(std::string_view digits) {
     for (char c : digits)
         value = value * 10 + (c - '0');
     return value;
+}
+
+// A listed size: digits, in the DOS layout with thousands separators; -1 when it is none or too
+// large.
+std::int64_t sizeOf(std::string_view text) {
+    std::int64_t value = 0;
+    bool any = false;
+    for (char c : text) {
+        if (c == ',' || c == '.')
+            continue;
+        if (!std::isdigit(static_cast<unsigned char>(c)) || value > (INT64_MAX - 9) / 10)
+            return -1;
+        value = value * 10 + (c - '0');
+        any = true;
+    }
+    return any ? value : -1;
 }
 
 int monthNumber(std::string_view text) {
@@ -124,6 +141,7 @@ bool parseUnix(std::string_view line, double now, ListingEntry& entry) {
         entry.name = std::string(name);
         entry.modified = *modified;
         entry.folder = fields[0].text[0] == 'd';
+        entry.size = fields[0].text[0] == '-' ? sizeOf(fields[i - 1].text) : -1;
         entry.style = ListingStyle::Unix;
         return true;
     }
@@ -187,6 +205,7 @@ bool parseDos(std::string_view line, ListingEntry& entry) {
     entry.name = std::string(line.substr(start));
     entry.modified = *modified;
     entry.folder = folder;
+    entry.size = folder ? -1 : sizeOf(kind);
     entry.style = ListingStyle::Dos;
     return true;
 }

@@ -29,6 +29,9 @@ struct BodySink {
     FtpTempFile* file = nullptr;
     std::int64_t bytes = 0;
     bool overflow = false; // the text grew past kMaxListingBytes
+    // A file stops at one byte more than this, when not negative: it is not the file expected.
+    std::int64_t fileLimit = -1;
+    bool tooLong = false;
 };
 
 std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -36,8 +39,13 @@ std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user
     auto* sink = static_cast<BodySink*>(user);
     if (!sink)
         return bytes;
-    if (sink->file && !sink->file->write(data, bytes))
+    if (sink->file && sink->fileLimit >= 0 &&
+        sink->bytes + static_cast<std::int64_t>(bytes) > sink->fileLimit) {
+        sink->tooLong = true;
         return 0; // curl stops with a write error
+    }
+    if (sink->file && !sink->file->write(data, bytes))
+        return 0;
     if (sink->text) {
         if (sink->text->size() + bytes > kMaxListingBytes) {
             sink->overflow = true;
@@ -533,7 +541,8 @@ std::int64_t FtpClient::Size(const std::string& name) {
     return length;
 }
 
-void FtpClient::Get(const std::string& remoteName, const std::string& localPath) {
+void FtpClient::Get(const std::string& remoteName, const std::string& localPath,
+                    std::int64_t expectedSize) {
     impl_->requireSession();
     impl_->requireAlive();
     if (!safeRemoteName(remoteName))
@@ -546,22 +555,27 @@ void FtpClient::Get(const std::string& remoteName, const std::string& localPath)
         events.workBegin();
     emitStatus(events, FtpStatus::Transferring, "Transferring.");
     // RETR at once: curl would otherwise ask SIZE first and give up when the server refuses it.
-    // The byte count is checked against the size the run asked for, when the server gave one.
+    // The byte count is checked against the size given, else the one just asked for.
     const bool sized = url == impl_->sizedUrl && impl_->sizedLength >= 0;
+    const std::int64_t expected =
+        expectedSize >= 0 ? expectedSize : (sized ? impl_->sizedLength : -1);
+    sink.fileLimit = expected;
     curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     const CURLcode result = impl_->perform(events, impl_->folders, url, false, &sink, true);
-    const std::int64_t expected = sized ? impl_->sizedLength : -1;
     impl_->sizedUrl.clear();
     if (events.workEnd)
         events.workEnd(WorkMode::Read);
 
     std::string error;
-    if (result != CURLE_OK) {
+    if (sink.tooLong) {
+        error = printableName(remoteName) + ": more than the expected " + std::to_string(expected) +
+                " bytes received.";
+    } else if (result != CURLE_OK) {
         error = result == CURLE_WRITE_ERROR && !temp.writeError().empty()
                     ? temp.writeError()
                     : printableName(remoteName) + ": " + impl_->failureText(result);
     } else if (expected >= 0 && expected != temp.bytesWritten()) {
-        error = "Transfer of " + remoteName +
+        error = "Transfer of " + printableName(remoteName) +
                 " incomplete: " + std::to_string(temp.bytesWritten()) + " of " +
                 std::to_string(expected) + " bytes received.";
     }

@@ -86,10 +86,12 @@ class FtpClient {
     std::vector<std::string> List();
     // SIZE of `name` in the current remote folder, or -1 when the server gives none.
     std::int64_t Size(const std::string& name);
-    // Fetches `remoteName` into `localPath`, replacing it only once the whole file arrived
-    // (and, when the server gave a size, its byte count matches). FtpError otherwise; the old
-    // local file is then left as it was.
-    void Get(const std::string& remoteName, const std::string& localPath);
+    // Fetches `remoteName` into `localPath`, replacing it only once the whole file arrived and
+    // its byte count matches `expectedSize` (when not negative, e.g. the size a listing gave) or
+    // else the size Size() just gave for it. FtpError otherwise; the old local file is then left
+    // as it was. Costs the data connection and RETR (and TYPE I once after a listing).
+    void Get(const std::string& remoteName, const std::string& localPath,
+             std::int64_t expectedSize = -1);
     bool Connected() const;
     // True from a loss (see FtpConnectionLost) until the next Connect: every call then fails at
     // once.

@@ -18,6 +18,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace update {
@@ -46,6 +47,39 @@ bool nomeInseguro(const std::string& name) {
     // "C:name" is relative to another drive's current folder.
     return name.size() >= 2 && name[1] == ':';
 }
+
+// The listed size of the first plain file named `name`, or -1.
+std::int64_t listedSize(const std::vector<ftpupdate::ListingEntry>& listing,
+                        const std::string& name) {
+    const auto found = std::find_if(listing.begin(), listing.end(), [&](const auto& entry) {
+        return entry.name == name && entry.size >= 0;
+    });
+    return found == listing.end() ? -1 : found->size;
+}
+
+// Listed sizes by name, made at the first entry fetched by another name than its listed one (the
+// last word of a line): a hostile listing of such lines then costs no search per line.
+class SizesByName {
+  public:
+    explicit SizesByName(const std::vector<ftpupdate::ListingEntry>& listing) : listing_(listing) {}
+    std::int64_t operator()(const std::string& name) {
+        if (!made_) {
+            for (auto it = listing_.rbegin(); it != listing_.rend(); ++it) {
+                if (it->size >= 0) {
+                    sizes_[it->name] = it->size; // the first listed wins
+                }
+            }
+            made_ = true;
+        }
+        const auto found = sizes_.find(name);
+        return found == sizes_.end() ? -1 : found->second;
+    }
+
+  private:
+    const std::vector<ftpupdate::ListingEntry>& listing_;
+    std::unordered_map<std::string, std::int64_t> sizes_;
+    bool made_ = false;
+};
 
 // Fetches of a killed run leave their temporary files; no later run keeps them.
 void removeTemporarios() {
@@ -81,6 +115,7 @@ FileUpdateRun::Folder FileUpdateRun::list(RemoteFolder which) {
 void FileUpdateRun::judge(Folder& folder, bool nameFromLine) {
     removeTemporarios();
     folder.local = ftpupdate::LocalFolderIndex(".");
+    SizesByName sizesByName(folder.listing);
     for (int t = 0; t < static_cast<int>(folder.listing.size()); ++t) {
         const ftpupdate::ListingEntry& listed = folder.listing[static_cast<std::size_t>(t)];
         if (isDots(listed.name)) {
@@ -93,6 +128,7 @@ void FileUpdateRun::judge(Folder& folder, bool nameFromLine) {
         entry.node = static_cast<int>(folder.entries.size());
         entry.listedName = listed.name;
         entry.name = nameFromLine ? ftpupdate::ULTIMA_PALAVRA(listed.raw) : listed.name;
+        entry.size = listed.name == entry.name ? listed.size : sizesByName(entry.name);
         entry.outOfDate = ftpupdate::ARQUIVO_DESATUALIZADO(
             entry.name, t, folder.first, entry.remoteTime, folder.listing, folder.local);
         ui_.entryListed(folder.which, withoutLogin(listed.raw),
@@ -102,22 +138,16 @@ void FileUpdateRun::judge(Folder& folder, bool nameFromLine) {
     ui_.folderShown(folder.which);
 }
 
-void FileUpdateRun::askSize(RemoteEntry& entry) {
-    const std::int64_t size = ftp_.Size(entry.name);
-    if (ftp_.Lost()) {
-        throw net::FtpConnectionLost(entry.name);
-    }
-    if (size >= 0) {
-        entry.size = size;
-    }
-    // A missing size (-1) reads as 4294967295.
-    ui_.transferSize(static_cast<std::uint32_t>(size));
+// The size comes from the listing, so an entry costs no command of its own. A folder, a link or
+// a line without a size reads as 4294967295, as a size the server does not give.
+void FileUpdateRun::showSize(const RemoteEntry& entry) {
+    ui_.transferSize(static_cast<std::uint32_t>(entry.size));
 }
 
 // Fetches the entry into the current folder and dates it as the server lists it.
 void FileUpdateRun::fetch(const RemoteEntry& entry) {
     const std::string destino = junta(".", entry.name);
-    ftp_.Get(entry.name, destino);
+    ftp_.Get(entry.name, destino, entry.size);
     // A date the file system cannot hold leaves the file dated now: the next run fetches it again.
     platform::setFileModifiedTime(destino, entry.remoteTime);
 }
@@ -150,7 +180,7 @@ void FileUpdateRun::fetchAll(Folder& folder, bool nameFromLine) {
         }
         ui_.currentFile(net::printableName(name));
         try {
-            askSize(entry);
+            showSize(entry);
             const auto earlier = std::find_if(fetched.rbegin(), fetched.rend(),
                                               [&](const auto& done) { return done.first == name; });
             const bool outOfDate = earlier == fetched.rend()
@@ -244,7 +274,8 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
             ui_.currentFile(kLauncherFile);
             RemoteEntry launcher;
             launcher.name = kLauncherFile;
-            askSize(launcher);
+            launcher.size = listedSize(folder.listing, kLauncherFile);
+            showSize(launcher);
             // The launcher is dated by the first entry of its folder, with the NFe folder's shift.
             launcher.outOfDate = ftpupdate::ARQUIVO_DESATUALIZADO(
                 kLauncherFile, 0, nfeFirst, launcher.remoteTime, folder.listing);

@@ -48,7 +48,7 @@ class FileUpdateRun {
     Folder list(RemoteFolder which);
     void judge(Folder& folder, bool nameFromLine);
     void fetchAll(Folder& folder, bool nameFromLine);
-    void askSize(RemoteEntry& entry);
+    void showSize(const RemoteEntry& entry);
     void fetch(const RemoteEntry& entry);
     void markRest(const Folder& folder, std::size_t from);
     bool enter(const std::string& folder);

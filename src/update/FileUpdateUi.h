@@ -42,7 +42,7 @@ class FileUpdateUi {
     virtual void folderShown(RemoteFolder folder) = 0;
     // The file in hand, by its printable name.
     virtual void currentFile(const std::string& printableName) = 0;
-    // The size of the file in hand, for the progress (4294967295 when the server gives none).
+    // The size of the file in hand as listed, for the progress (4294967295 when none is listed).
     virtual void transferSize(std::uint32_t bytesToTransfer) = 0;
     // The launcher's step begins / ends.
     virtual void launcherStepBegins() = 0;

@@ -488,7 +488,8 @@ TEST_F(UpdateRun, ALostServerEndsTheRunWithErrorsAndOneMessage) {
 // A listing line of megabytes (a symbolic link to a target of megabytes) costs the run a moment,
 // with the window shown: laying out the whole line in its node froze the window for 17 s.
 TEST_F(UpdateRun, AMultiMegabyteListingLineCostsAMoment) {
-    const std::string stamp = " 1 remsup   remsup          6 Mar 05  2021 ";
+    // The size of prog.exe, which the fetch checks; a link's listed size is not checked.
+    const std::string stamp = " 1 remsup   remsup         13 Mar 05  2021 ";
     const std::string listing = "-rw-r--r--" + stamp + "prog.exe\r\n" + "lrwxrwxrwx" + stamp +
                                 "atalho -> " + std::string(4 << 20, 'b') + "\r\n";
     remoteFile("fiscal/atalho", "alvo", dateTime(2021, 3, 5, 10, 20, 30));

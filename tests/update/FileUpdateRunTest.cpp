@@ -147,8 +147,10 @@ TEST_F(FileUpdateRunTest, FirstRunFetchesEverythingTheNextOnlyWhatChanged) {
     EXPECT_EQ(ui.listings[RemoteFolder::Root], 6u);
     EXPECT_EQ(ui.listings[RemoteFolder::Dlls], 3u);
     EXPECT_EQ(ui.listings[RemoteFolder::Nfe], 3u);
-    // The progress is given each file's size as the server tells it.
-    EXPECT_NE(std::find(ui.sizes.begin(), ui.sizes.end(), 13u), ui.sizes.end());
+    // The progress is given each entry's size as listed; a folder has none.
+    std::vector<std::uint32_t> sizes = ui.sizes;
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::uint32_t>{4, 6, 10, 13, 4294967295u, 4294967295u}));
     EXPECT_NE(std::find(ui.files.begin(), ui.files.end(), "nfe.xml"), ui.files.end());
 
     // Nothing changed: nothing fetched.
@@ -393,7 +395,10 @@ TEST_F(FileUpdateRunTest, HostileNamesAreRefusedBeforeAnyCommand) {
 // root: the last word of a line drops those characters, so "nfe.xml<NUL>" once fetched and
 // replaced nfe.xml. One notice per folder, the launcher's included.
 TEST_F(FileUpdateRunTest, HostileNamesAreRefusedInEveryFolder) {
-    const std::string stamp = " 1 remsup   remsup          6 Mar 05  2021 ";
+    // Each line lists the size of the file it names.
+    const auto stamp = [](int size) {
+        return " 1 remsup   remsup   " + std::to_string(size) + " Mar 05  2021 ";
+    };
     remoteFile("fiscal/NFe/outro.xml", "<outro/>", dateTime(2019, 7, 8, 9, 10, 12));
     remoteFile("VezuZorudo/TarvEmpr.exe", "lancador novo", dateTime(2021, 3, 5, 10, 20, 30));
     struct Folder {
@@ -401,11 +406,11 @@ TEST_F(FileUpdateRunTest, HostileNamesAreRefusedInEveryFolder) {
         std::string lines;
     };
     const Folder folders[] = {
-        {"fiscal/Arquivos_dlls", "-rw-r--r--" + stamp + "lib1.dll\x1b\r\n"},
-        {"fiscal/NFe", "-rw-r--r--" + stamp + std::string("nfe.xml\0", 8) + "\r\n" + "-rw-r--r--" +
-                           stamp + "outro.xml\r\n"},
-        {"VezuZorudo",
-         "-rw-r--r--" + stamp + "TarvEmpr.exe\r\n" + "-rw-r--r--" + stamp + "TarvEmpr.exe\x07\r\n"},
+        {"fiscal/Arquivos_dlls", "-rw-r--r--" + stamp(10) + "lib1.dll\x1b\r\n"},
+        {"fiscal/NFe", "-rw-r--r--" + stamp(6) + std::string("nfe.xml\0", 8) + "\r\n" +
+                           "-rw-r--r--" + stamp(8) + "outro.xml\r\n"},
+        {"VezuZorudo", "-rw-r--r--" + stamp(13) + "TarvEmpr.exe\r\n" + "-rw-r--r--" + stamp(13) +
+                           "TarvEmpr.exe\x07\r\n"},
     };
     FtpServerOptions options;
     for (const Folder& folder : folders) {
@@ -461,8 +466,8 @@ TEST_F(FileUpdateRunTest, TemporaryFilesOfAKilledRunAreRemoved) {
     EXPECT_TRUE(fs::exists(start.file("manter.dau-tmp.txt")));
 }
 
-// A server that refuses SIZE: every file is still fetched with a plain RETR, and the progress is
-// told that no size is known.
+// A server that refuses SIZE: the run never asks it, and every file is fetched with a plain RETR
+// and shown with its listed size.
 TEST_F(FileUpdateRunTest, ServerThatRefusesSizeStillUpdates) {
     FtpTestServer server(remote.path(), ftpPassword, {.refuseSize = true});
     atualizaCfg(server.port());
@@ -470,8 +475,56 @@ TEST_F(FileUpdateRunTest, ServerThatRefusesSizeStillUpdates) {
     EXPECT_EQ(run().outcome, FileUpdateOutcome::Success);
     EXPECT_TRUE(ui.notices.empty()) << ui.notices.front();
     EXPECT_EQ(fetches(server), 4);
+    EXPECT_EQ(countStarting(server.commands(), "SIZE"), 0);
     EXPECT_EQ(start.read("NFe/nfe.xml"), "<nfe/>");
-    EXPECT_EQ(ui.sizes, std::vector<std::uint32_t>(6, 4294967295u));
+    EXPECT_NE(std::find(ui.sizes.begin(), ui.sizes.end(), 6u), ui.sizes.end());
+}
+
+// The size a listing gives, in either layout, is what the progress shows and what the fetch must
+// bring: a file longer or shorter than listed fails as a broken transfer does, and leaves the old
+// file and no temporary one. A link lists the length of its target's name, so it is not checked.
+TEST_F(FileUpdateRunTest, TheListedSizeIsShownAndChecked) {
+    struct Case {
+        const char* what;
+        std::string line; // of prog.exe, 13 bytes on the server
+        std::uint32_t shown;
+        bool fetched;
+    };
+    const auto unixLine = [](const std::string& mode, const std::string& size) {
+        return mode + " 1 remsup   remsup   " + size + " Mar 05  2021 prog.exe\r\n";
+    };
+    const Case cases[] = {
+        {"unix, right size", unixLine("-rw-r--r--", "13"), 13, true},
+        {"unix, listed shorter", unixLine("-rw-r--r--", "12"), 12, false},
+        {"unix, listed longer", unixLine("-rw-r--r--", "14"), 14, false},
+        {"unix, empty listed", unixLine("-rw-r--r--", "0"), 0, false},
+        {"unix, a link", "lrwxrwxrwx 1 remsup   remsup   8 Mar 05  2021 prog.exe -> real.exe\r\n",
+         4294967295u, true},
+        {"dos, right size", "03-05-21  10:20AM                   13 prog.exe\r\n", 13, true},
+        {"dos, listed shorter", "03-05-21  10:20AM                    1 prog.exe\r\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start.write("prog.exe", "programa antigo");
+        ui.notices.clear();
+        ui.sizes.clear();
+        FtpTestServer server(remote.path(), ftpPassword,
+                             {.listings = {{"fiscal", remote.write("listing-size", c.line)}}});
+        atualizaCfg(server.port());
+
+        EXPECT_EQ(run().outcome,
+                  c.fetched ? FileUpdateOutcome::Success : FileUpdateOutcome::WithErrors);
+        EXPECT_EQ(ui.sizes.at(0), c.shown);
+        EXPECT_EQ(start.read("prog.exe"), c.fetched ? "programa novo" : "programa antigo");
+        EXPECT_FALSE(fs::exists(start.file("prog.exe.dau-tmp")));
+        if (!c.fetched) {
+            ASSERT_EQ(ui.notices.size(), 1u);
+            EXPECT_TRUE(startsWith(ui.notices[0], "failed:prog.exe:")) << ui.notices[0];
+        }
+        // The other folders go on as usual, over the same session.
+        EXPECT_EQ(start.read("NFe/nfe.xml"), "<nfe/>");
+        EXPECT_EQ(countStarting(server.commands(), "SIZE"), 0);
+    }
 }
 
 // The restarted programs are played by shell scripts.
@@ -558,27 +611,87 @@ TEST_F(FileUpdateRunTest, AFileListedTwiceIsFetchedAgainOnlyWhenItsTimeDiffers) 
     }
 }
 
-// Round trips: an unchanged entry costs its SIZE alone; a new one SIZE, EPSV and RETR.
+// In Arquivos_dlls and NFe an entry is fetched by its line's last word: a link shows and checks
+// the listed size of the file it is fetched as, not the length the link lists.
+TEST_F(FileUpdateRunTest, AnEntryFetchedByAnotherNameTakesThatFilesListedSize) {
+    const std::string listing =
+        "lrwxrwxrwx 1 remsup   remsup    8 Mar 05  2021 atalho.dll -> lib1.dll\r\n"
+        "-rw-r--r-- 1 remsup   remsup   10 Mar 05  2021 lib1.dll\r\n";
+    FtpTestServer server(
+        remote.path(), ftpPassword,
+        {.listings = {{"fiscal/Arquivos_dlls", remote.write("listing-dlls", listing)}}});
+    atualizaCfg(server.port());
+
+    EXPECT_EQ(run().outcome, FileUpdateOutcome::Success);
+    EXPECT_TRUE(ui.notices.empty()) << ui.notices.front();
+    EXPECT_EQ(start.read("Arquivos_Dlls/lib1.dll"), "biblioteca");
+    const auto dll = std::find(ui.files.begin(), ui.files.end(), "lib1.dll");
+    ASSERT_NE(dll, ui.files.end());
+    // Both entries of the folder are shown with lib1.dll's 10 bytes.
+    const std::size_t first = static_cast<std::size_t>(dll - ui.files.begin());
+    ASSERT_GE(ui.sizes.size(), first + 2);
+    EXPECT_EQ(ui.sizes[first], 10u);
+    EXPECT_EQ(ui.sizes[first + 1], 10u);
+}
+
+// Round trips: an unchanged entry costs no command, a new file its data connection and RETR (and
+// a folder with fetches one switch of TYPE each way).
 TEST_F(FileUpdateRunTest, CommandsPerEntryAreFew) {
     FtpTestServer server(remote.path(), ftpPassword);
     atualizaCfg(server.port());
+    // Commands of one run, but for the connection events.
+    std::size_t seen = 0;
+    const auto runCommands = [&] {
+        EXPECT_EQ(run().outcome, FileUpdateOutcome::Success);
+        const std::vector<std::string> all = server.commands();
+        std::vector<std::string> sent;
+        for (std::size_t i = seen; i < all.size(); ++i) {
+            if (all[i] != "CONNECT" && all[i] != "DISCONNECT") {
+                sent.push_back(all[i]);
+            }
+        }
+        seen = all.size();
+        return sent;
+    };
+    const auto without = [](std::vector<std::string> commands, const std::string& start) {
+        commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                      [&](const std::string& c) { return c.rfind(start, 0) == 0; }),
+                       commands.end());
+        return commands;
+    };
 
-    ASSERT_EQ(run().outcome, FileUpdateOutcome::Success);
-    const std::vector<std::string> first = server.commands();
-    // 4 entries in fiscal (two of them subfolders), 1 in Arquivos_dlls, 1 in NFe; 4 files new.
-    EXPECT_EQ(countStarting(first, "SIZE "), 6);
-    EXPECT_EQ(countStarting(first, "RETR "), 4);
-    EXPECT_EQ(countStarting(first, "REST"), 0);
-    EXPECT_LE(countStarting(first, "TYPE "), 3 * 3) << "TYPE switched per file";
+    const std::vector<std::string> first = runCommands();
+    const std::vector<std::string> unchanged = runCommands();
+    EXPECT_EQ(countStarting(unchanged, "RETR "), 0);
 
-    ASSERT_EQ(run().outcome, FileUpdateOutcome::Success);
-    const std::vector<std::string> all = server.commands();
-    const std::vector<std::string> second(all.begin() + static_cast<long>(first.size()), all.end());
-    EXPECT_EQ(countStarting(second, "SIZE "), 6);
-    EXPECT_EQ(countStarting(second, "RETR "), 0);
-    EXPECT_EQ(countStarting(second, "MDTM"), 0);
-    const long other = static_cast<long>(second.size()) - countStarting(second, "SIZE ");
-    EXPECT_LE(other, 3 * 7 + 6) << "commands beyond the listing and one SIZE per entry";
+    // Twenty more files in the root: fetched with two commands each, and once up to date they
+    // cost nothing.
+    for (int i = 0; i < 20; ++i) {
+        remoteFile("fiscal/novo" + std::to_string(i) + ".bin", "novo",
+                   dateTime(2021, 3, 5, 10, 20, 30));
+    }
+    const std::vector<std::string> twentyNew = runCommands();
+    const std::vector<std::string> unchangedMore = runCommands();
+    EXPECT_EQ(countStarting(twentyNew, "RETR "), 20);
+    EXPECT_EQ(without(twentyNew, "TYPE").size(), without(unchanged, "TYPE").size() + 2 * 20);
+    // TYPE I before the folder's first fetch, TYPE A again for the next listing.
+    EXPECT_EQ(countStarting(twentyNew, "TYPE "), countStarting(unchanged, "TYPE ") + 2);
+    EXPECT_EQ(unchangedMore, unchanged);
+    for (const auto& commands : {first, unchanged, twentyNew, unchangedMore}) {
+        for (const char* asked : {"SIZE", "MDTM", "REST", "MLSD", "STAT"}) {
+            EXPECT_EQ(countStarting(commands, asked), 0) << asked;
+        }
+    }
+    // Each fetch: the data connection, then RETR at once.
+    for (std::size_t i = 0; i < twentyNew.size(); ++i) {
+        if (twentyNew[i].rfind("RETR ", 0) == 0) {
+            ASSERT_GT(i, 0u);
+            EXPECT_TRUE(startsWith(twentyNew[i - 1], "EPSV") ||
+                        startsWith(twentyNew[i - 1], "PASV") ||
+                        startsWith(twentyNew[i - 1], "TYPE"))
+                << twentyNew[i - 1];
+        }
+    }
 }
 
 } // namespace
