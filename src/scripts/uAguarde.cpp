@@ -21,28 +21,12 @@ QLabel* panelLabel(QWidget* parent, const char* text, const char* colour, int y)
     return label;
 }
 
-scripts::ScriptConnections& connectionsOf(QWidget* owner) {
-    auto* panelOwner = dynamic_cast<ScriptPanelOwner*>(owner);
-    if (!panelOwner) {
-        throw std::logic_error("Taguarde: the owner keeps no script connections");
-    }
-    return panelOwner->scriptConnections();
-}
-
 } // namespace
 
 Taguarde::Taguarde(QWidget* owner, scripts::ScriptConnections& connections)
-    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint), Database1(connections.remote),
-      connections_(connections) {
+    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint), connections_(connections) {
     buildPanel();
     resize(183, 90);
-}
-
-Taguarde::Taguarde(QWidget* owner, const std::string& pegaDirDll)
-    : Taguarde(owner, connectionsOf(owner)) {
-    if (!connections_.setUp(pegaDirDll)) {
-        scripts::showMessage(scripts::texts::kFirebirdClientMissing);
-    }
 }
 
 Taguarde::~Taguarde() = default;

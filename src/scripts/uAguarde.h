@@ -40,14 +40,7 @@ class Taguarde : public QWidget, public scripts::ScriptUpdateUi {
     // The panel over `connections`, which must outlive it. An owner that is a ScriptPanelOwner
     // gives the database list and the rest; without one the list is empty.
     Taguarde(QWidget* owner, scripts::ScriptConnections& connections);
-    // The panel over the connections of `owner` (a ScriptPanelOwner), set up here with
-    // `pegaDirDll` as discovery sets them up; a missing Firebird client is announced. For callers
-    // that build the panel on its own. Throws std::logic_error for another owner.
-    Taguarde(QWidget* owner, const std::string& pegaDirDll);
     ~Taguarde() override;
-
-    // The script server of the connections, where the file run reads the FTP passwords.
-    db::MysqlConnection& Database1;
 
     QLabel* AGUARDE = nullptr;
     QLabel* Label1 = nullptr;

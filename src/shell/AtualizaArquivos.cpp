@@ -2,6 +2,7 @@
 // FileUpdateRun) decides; here its listings become nodes, its notices messages, and its outcome
 // the status line, or the program's end when the server cannot be reached.
 #include "ftpupdate/ListingEntry.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/uAguarde.h"
 #include "shell/ImageList.h"
 #include "shell/Messages.h"
@@ -84,14 +85,15 @@ void mostraModal(QWidget* janela) {
     }
 }
 
-std::string senhaFtp(bool segundaSenha) {
-    auto* scripts = qobject_cast<Taguarde*>(aguarde.data());
-    if (!scripts) {
+// The stored FTP password, read from the script server that discovery connected; without the
+// script panel discovery never got that far.
+std::string senhaFtp(Tfrmdaltraupdate& janela, bool segundaSenha) {
+    if (!aguarde) {
         throw std::runtime_error(utf8(shell::texts::semJanelaScripts).toLocal8Bit().toStdString());
     }
     const char* const coluna = segundaSenha ? "senha_ftp2" : "senha_ftp";
-    const db::ResultSet linhas =
-        scripts->Database1.query(std::string("select ") + coluna + " from principal");
+    const db::ResultSet linhas = janela.scriptConnections().remote.query(
+        std::string("select ") + coluna + " from principal");
     return Unscramble(linhas.value(0, coluna));
 }
 
@@ -197,8 +199,7 @@ class JanelaDaExecucao : public update::FileUpdateUi {
             return true;
         }
         mostraModal(aguarde.data());
-        auto* scripts = qobject_cast<Taguarde*>(aguarde.data());
-        return !scripts || scripts->scriptsConcluidos();
+        return janela_.scriptsConcluidos();
     }
     void runEnds(update::FileUpdateOutcome outcome) override {
         janela_.Gauge1->setRange(0, 100);
@@ -244,7 +245,9 @@ class JanelaDaExecucao : public update::FileUpdateUi {
 
 void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
     JanelaDaExecucao janela(*this);
-    update::FileUpdateRun execucao(janela, ftpupdate, arq_tarvempr, senhaFtp);
+    update::FileUpdateRun execucao(janela, ftpupdate, arq_tarvempr, [this](bool segundaSenha) {
+        return senhaFtp(*this, segundaSenha);
+    });
     const update::FileUpdateResult resultado = execucao.run();
     switch (resultado.outcome) {
     case update::FileUpdateOutcome::NotConnected:

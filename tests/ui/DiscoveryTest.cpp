@@ -235,8 +235,8 @@ TEST_F(Discovery, ScriptServerOutOfReachClosesAfterTheTimer) {
     EXPECT_EQ(ticks(), std::vector<bool>{true});
     ASSERT_NE(scriptWindow(), nullptr);
     EXPECT_EQ(scriptWindow()->parent(), window.get());
-    EXPECT_FALSE(scriptWindow()->Database1.isOpen());
-    EXPECT_EQ(scriptWindow()->Database1.params().at(3), "Server=127.0.0.59");
+    EXPECT_FALSE(window->scriptConnections().remote.isOpen());
+    EXPECT_EQ(window->scriptConnections().remote.params().at(3), "Server=127.0.0.59");
 
     // Left to itself, the timer closes the window, and the close step ends the script window.
     window->Timer2->start();
@@ -463,7 +463,7 @@ TEST_F(Discovery, SingleInstallationReadyToUpdate) {
 
     // The script server stays connected for the update; the local check is over.
     ASSERT_NE(scriptWindow(), nullptr);
-    EXPECT_TRUE(scriptWindow()->Database1.isOpen());
+    EXPECT_TRUE(window->scriptConnections().remote.isOpen());
     EXPECT_FALSE(window->scriptConnections().local.isOpen());
     EXPECT_EQ(window->scriptConnections().local.params().at(0), "Database=" + local);
 }
@@ -486,7 +486,7 @@ TEST_F(Discovery, LocalDatabaseMissingClosesAfterTheTimer) {
     EXPECT_TRUE(outcome.closingTimer);
     EXPECT_EQ(outcome.status, utf8("DaltraUpdate"));
     ASSERT_NE(scriptWindow(), nullptr);
-    EXPECT_FALSE(scriptWindow()->Database1.isOpen());
+    EXPECT_FALSE(window->scriptConnections().remote.isOpen());
     EXPECT_FALSE(window->scriptConnections().local.isOpen());
 }
 
@@ -510,7 +510,7 @@ TEST_F(Discovery, NoTickedLineSkipsTheLocalDatabaseCheck) {
     EXPECT_EQ(outcome.status, utf8(prompt));
     EXPECT_EQ(ticks(), std::vector<bool>{false});
     ASSERT_NE(scriptWindow(), nullptr);
-    EXPECT_TRUE(scriptWindow()->Database1.isOpen());
+    EXPECT_TRUE(window->scriptConnections().remote.isOpen());
 }
 
 } // namespace
@@ -595,7 +595,7 @@ TEST_F(Discovery, TarvEmpresaWithTwoCompaniesIsReadyToUpdate) {
     EXPECT_EQ(window->path_inicio, path(QStringLiteral("sis")) + "/");
     EXPECT_EQ(currentFolder(), canonical(QStringLiteral("inst")));
     ASSERT_NE(scriptWindow(), nullptr);
-    EXPECT_TRUE(scriptWindow()->Database1.isOpen());
+    EXPECT_TRUE(window->scriptConnections().remote.isOpen());
     EXPECT_EQ(window->scriptConnections().local.params().at(0), "Database=" + loja1);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
 #include "scripts/HostTest.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
 #include "shell/PanelStatusBar.h"
@@ -125,18 +126,17 @@ class UpdateRun : public ::testing::Test {
         const QString failure = scriptServer.start();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         window = std::make_unique<Tfrmdaltraupdate>();
-        auto* scriptsWindow = new Taguarde(window.get(), "");
-        db::ParamList& params = scriptsWindow->Database1.params();
+        db::MysqlConnection& remote = window->scriptConnections().remote;
+        auto* scriptsWindow = new Taguarde(window.get(), window->scriptConnections());
+        db::ParamList& params = remote.params();
         params.set(1, std::string("User_Name=") + UpdateRunScriptServer::user);
         params.set(2, std::string("Password=") + UpdateRunScriptServer::password);
         params.set(3, "Server=127.0.0.1");
         params.set(5, "Port=" + std::to_string(scriptServer.port()));
-        scriptsWindow->Database1.open();
-        scriptsWindow->Database1.execute(
-            "create table principal (senha_ftp varchar(40), senha_ftp2 varchar(40))");
-        scriptsWindow->Database1.execute("insert into principal values ('" +
-                                         scramble(2, ftpPassword) + "', '" +
-                                         scramble(1, ftpPassword2) + "')");
+        remote.open();
+        remote.execute("create table principal (senha_ftp varchar(40), senha_ftp2 varchar(40))");
+        remote.execute("insert into principal values ('" + scramble(2, ftpPassword) + "', '" +
+                       scramble(1, ftpPassword2) + "')");
         scriptsWindow->installEventFilter(&scriptShows);
         aguarde = scriptsWindow;
     }
