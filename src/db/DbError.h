@@ -53,4 +53,11 @@ class DbError : public std::runtime_error {
     std::vector<long> codes_;
 };
 
+// A statement met a row or object that another connection holds (a lock conflict, a deadlock, an
+// update conflict or a lock wait that timed out): the statement itself may be sound.
+class LockConflict : public DbError {
+  public:
+    explicit LockConflict(const DbError& error) : DbError(error) {}
+};
+
 } // namespace db

@@ -17,12 +17,15 @@ bool failed(const ISC_STATUS* status) {
     return status[0] == 1 && status[1] != 0;
 }
 
-// Read committed, seeing the newest committed rows; a row lock held elsewhere fails the statement
-// after a minute instead of blocking the program for good.
+// Read committed, seeing the newest committed rows. A row or object that another program holds
+// fails the statement after 10 seconds: long enough for a program to finish saving what it was
+// saving, short enough that a program left open with its work uncommitted does not keep the user
+// waiting a minute for a failure that waiting longer would not have spared.
+constexpr char kLockTimeoutSeconds = 10;
 // clang-format off
 const char kTransactionParams[] = {
     isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait,
-    isc_tpb_lock_timeout, 4, 60, 0, 0, 0};
+    isc_tpb_lock_timeout, 4, kLockTimeoutSeconds, 0, 0, 0};
 // clang-format on
 
 } // namespace

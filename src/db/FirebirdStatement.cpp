@@ -1,5 +1,6 @@
 #include "db/FirebirdStatement.h"
 
+#include "db/DbError.h"
 #include "db/FirebirdApi.h"
 
 #include <algorithm>
@@ -53,8 +54,18 @@ void FirebirdStatement::prepare(isc_tr_handle* tr, const std::string& sql, int d
     // the statement, which costs more than preparing a short INSERT.
     const char item = isc_info_sql_stmt_type;
     char info[16] = {};
+    // The engine reads a statement only up to a NUL it holds, whatever length it is given, and
+    // would run what comes before it (DELETE FROM T<NUL> WHERE ... deletes every row): such a
+    // statement is refused whole.
+    if (const std::size_t nul = sql.find('\0'); nul != std::string::npos)
+        throw DbError("Statement holds a NUL byte (character 0) at position " +
+                      std::to_string(nul + 1) + "; it is refused, since the engine would read " +
+                      "only the text before it");
+    // The length argument holds 16 bits; a longer text goes as a C string.
+    const bool fits = sql.size() <= 0xFFFF;
     ISC_STATUS_ARRAY status;
-    api_.isc_dsql_prepare_m(status, tr, &handle_, 0, sql.c_str(),
+    api_.isc_dsql_prepare_m(status, tr, &handle_,
+                            static_cast<unsigned short>(fits ? sql.size() : 0), sql.c_str(),
                             static_cast<unsigned short>(dialect), 1, &item, sizeof info, info);
     api_.check(status);
     type_ = info[0] == isc_info_sql_stmt_type

@@ -219,6 +219,8 @@ class Run {
         } catch (const DbError& error) {
             if (!connection_.isOpen() || isConnectionLost(error))
                 throw;
+            if (isLockConflict(error))
+                throw LockConflict(error);
             if (isDropStatement(item.text) && isMissingObject(error)) {
                 output("Nothing to drop: " +
                            (error.lines().empty() ? error.what() : error.lines().back()),
@@ -249,6 +251,13 @@ class Run {
 };
 
 } // namespace
+
+bool isLockConflict(const DbError& error) {
+    for (long code : {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout})
+        if (error.hasCode(code))
+            return true;
+    return false;
+}
 
 ScriptRunner::ScriptRunner(FirebirdConnection& connection) : connection_(connection) {}
 

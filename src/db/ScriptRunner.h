@@ -22,7 +22,12 @@
 
 namespace db {
 
+class DbError;
 class FirebirdConnection;
+
+// Whether `error` says that another connection holds what a statement needed: the engine's lock,
+// deadlock, update-conflict and lock time-out errors.
+bool isLockConflict(const DbError& error);
 
 enum class ConsoleKind {
     Echo,     // the statement about to run, cut to its first 50 characters
@@ -59,7 +64,8 @@ class ScriptRunner {
     // connection's transaction except where a statement commits it (COMMIT, ROLLBACK, and each
     // data-definition statement, which the engine needs committed before later statements can use
     // what it defined). Throws db::DbError when the run cannot go on at all (connection not open
-    // or lost).
+    // or lost), and db::LockConflict when a statement meets a row or object another connection
+    // holds: that says nothing about the script, so it is no error of the run.
     bool run(ScriptRunnerEvents& events);
 
     // Errors of the last run.

@@ -83,6 +83,21 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+// `text` without its comments and the blanks around what is left.
+std::string withoutComments(const std::string& text) {
+    std::string result;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (isComment(text, i)) {
+            i = skipQuotedOrComment(text, i);
+            result += ' ';
+        } else {
+            result += text[i++];
+        }
+    }
+    return trimmed(result);
+}
+
 // A command word of the command-line tool, which accepts it cut down to its first `shortest`
 // letters.
 struct CommandWord {
@@ -160,7 +175,16 @@ ScriptItem classify(std::string text) {
                 return {ScriptItemKind::Unsupported, std::move(text),
                         "SET TERM needs the new terminator"};
             // The terminator keeps the letters as written.
-            std::string terminator = restAfter(1).substr(0, rest[0].end);
+            const std::string afterWord = restAfter(1);
+            std::string terminator = afterWord.substr(0, rest[0].end);
+            // Anything but comments after the new terminator makes the command a bad one, as the
+            // engine's tool reads it: a line like UPDATE T SET TERMINAL = 1, rewritten into a
+            // terminator change, must stop the script instead of being dropped.
+            const std::string extra = withoutComments(afterWord.substr(rest[0].end));
+            if (!extra.empty())
+                return {ScriptItemKind::Unsupported, std::move(text),
+                        "Expected end of statement after the new terminator " + terminator +
+                            ", encountered " + extra.substr(0, 60)};
             return {ScriptItemKind::SetTerminator, std::move(text), std::move(terminator)};
         }
         if (word(1) == "SQL")

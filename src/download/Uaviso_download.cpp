@@ -85,8 +85,9 @@ void Taviso_download::showEvent(QShowEvent* event) {
 }
 
 void Taviso_download::closeEvent(QCloseEvent* event) {
-    // A running transfer goes on to its end; the window closes after it.
+    // A running transfer is cancelled; the window closes as soon as the transfer has stopped.
     if (transferindo_) {
+        cancelado_ = true;
         event->ignore();
         return;
     }
@@ -96,8 +97,10 @@ void Taviso_download::closeEvent(QCloseEvent* event) {
 }
 
 void Taviso_download::reject() {
-    if (transferindo_)
+    if (transferindo_) {
+        cancelado_ = true;
         return;
+    }
     Timer1->stop();
     QDialog::reject();
 }
@@ -105,15 +108,21 @@ void Taviso_download::reject() {
 void Taviso_download::Timer1Timer() {
     Timer1->stop();
     transferindo_ = true;
+    cancelado_ = false;
     // Fully drawn before the transfer blocks.
     repaint();
     QCoreApplication::processEvents();
     if (!url.empty()) {
         net::HttpDownload http;
         http.NoDataTimeoutSeconds = NoDataTimeoutSeconds;
+        if (LowSpeedBytesPerSecond >= 0)
+            http.LowSpeedBytesPerSecond = LowSpeedBytesPerSecond;
+        if (LowSpeedSeconds >= 0)
+            http.LowSpeedSeconds = LowSpeedSeconds;
         http.events.workBegin = [this](std::int64_t total) { IdHTTP1WorkBegin(total); };
         http.events.work = [this](std::int64_t bytes) { IdHTTP1Work(bytes); };
         http.events.idle = [] { QCoreApplication::processEvents(); };
+        http.events.cancelled = [this] { return cancelado_; };
         try {
             http.Get(url, arq);
             baixou = true;

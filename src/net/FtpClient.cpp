@@ -124,7 +124,14 @@ struct FtpClient::Impl {
     bool connected = false;
     // Set by a time-out: the server is taken as gone until the next Connect.
     bool lost = false;
+    FtpLoss loss = FtpLoss::None;
     std::string lostText;
+    // From a successful login on: a broken connection is then made again to see whether the
+    // server is still there.
+    bool loggedIn = false;
+    bool probing = false;
+    std::string host;
+    int port = 21;
     Replies replies;
     bool binary = true;
     // The size just asked for, so that fetching the same file does not ask the server again.
@@ -171,9 +178,21 @@ struct FtpClient::Impl {
             multi = nullptr;
         }
         connected = false;
+        loggedIn = false;
+    }
+
+    void markLost(FtpLoss kind, const std::string& text) {
+        if (lost)
+            return;
+        lost = true;
+        loss = kind;
+        connected = false;
+        lostText = text;
     }
 
     void open(const FtpClient& client) {
+        host = client.Host;
+        port = client.Port;
         multi = curl_multi_init();
         easy = curl_easy_init();
         if (!multi || !easy) {
@@ -239,10 +258,23 @@ struct FtpClient::Impl {
 
     static constexpr int kSliceMs = 100;
 
-    // Runs one request to its end in slices of at most kSliceMs, letting `idle` run between them.
-    // With `reportWork` the bytes received so far go to `work` whenever they grew.
+    // Runs one request (performOnce), then judges a failure: a time-out loses the session, and a
+    // connection broken after the login has the server probed.
     CURLcode perform(const FtpEvents& events, const std::vector<std::string>& requestFolders,
                      const std::string& url, bool noBody, BodySink* sink, bool reportWork) {
+        const CURLcode result = performOnce(events, requestFolders, url, noBody, sink, reportWork);
+        if (isTimeOut(result))
+            markLost(FtpLoss::TimedOut,
+                     "Connection to the FTP server lost: " + failureText(result));
+        else if (loggedIn && !probing && dropsConnection(result))
+            probeServer(events, result);
+        return result;
+    }
+
+    // Runs one request to its end in slices of at most kSliceMs, letting `idle` run between them.
+    // With `reportWork` the bytes received so far go to `work` whenever they grew.
+    CURLcode performOnce(const FtpEvents& events, const std::vector<std::string>& requestFolders,
+                         const std::string& url, bool noBody, BodySink* sink, bool reportWork) {
         errbuf[0] = '\0';
         replies = Replies{};
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -308,12 +340,30 @@ struct FtpClient::Impl {
             serverFolders = requestFolders;
         else
             serverFolders.reset();
-        if (isTimeOut(result)) {
-            lost = true;
-            connected = false;
-            lostText = "Connection to the FTP server lost: " + failureText(result);
-        }
         return result;
+    }
+
+    // The connection broke after the login: a new login tells a server that dropped one
+    // connection (the session goes on) from one that is gone (the session is lost, so that the
+    // run says so once instead of failing every file that follows). The failure's own texts are
+    // kept for the caller.
+    void probeServer(const FtpEvents& events, CURLcode result) {
+        const std::string failure = failureText(result);
+        char savedErrbuf[CURL_ERROR_SIZE];
+        std::copy(std::begin(errbuf), std::end(errbuf), std::begin(savedErrbuf));
+        const Replies savedReplies = replies;
+        CURLcode again = result;
+        if (result != CURLE_COULDNT_CONNECT) {
+            probing = true;
+            again = perform(events, {}, ftpUrl(host, port, {}), true, nullptr, false);
+            probing = false;
+        }
+        if (again != CURLE_OK && !lost)
+            markLost(FtpLoss::Unreachable,
+                     "Connection to the FTP server lost: " + failure +
+                         (again == result ? std::string() : "; " + failureText(again)));
+        std::copy(std::begin(savedErrbuf), std::end(savedErrbuf), std::begin(errbuf));
+        replies = savedReplies;
     }
 
     // SIZE as a bare command on the open connection, when the server is known to be in the
@@ -376,6 +426,7 @@ void FtpClient::Connect() {
     impl_->serverFolders.reset();
     impl_->typeUnsure = true;
     impl_->lost = false;
+    impl_->loss = FtpLoss::None;
     impl_->lostText.clear();
     emitStatus(events, FtpStatus::Resolving, "Resolving hostname " + Host + ".");
     emitStatus(events, FtpStatus::Connecting, "Connecting to " + Host + ".");
@@ -389,6 +440,7 @@ void FtpClient::Connect() {
         throw FtpError(text);
     }
     impl_->connected = true;
+    impl_->loggedIn = true;
     emitStatus(events, FtpStatus::Connected, "Connected.");
 }
 
@@ -450,10 +502,13 @@ std::vector<std::string> FtpClient::List() {
     if (events.workEnd)
         events.workEnd(WorkMode::Read);
     if (result != CURLE_OK) {
-        const std::string error =
-            sink.overflow
-                ? "Listing larger than " + std::to_string(kMaxListingBytes >> 20) + " MiB refused."
-                : impl_->failureText(result);
+        std::string error = impl_->failureText(result);
+        if (sink.overflow) {
+            // A server that sends that much is not one to go on with.
+            error =
+                "Listing larger than " + std::to_string(kMaxListingBytes >> 20) + " MiB refused.";
+            impl_->markLost(FtpLoss::ListingTooLarge, error);
+        }
         emitStatus(events, FtpStatus::Aborted, error);
         impl_->fail(error);
     }
@@ -530,6 +585,14 @@ bool FtpClient::Connected() const {
 
 bool FtpClient::Lost() const {
     return impl_->lost;
+}
+
+FtpLoss FtpClient::Loss() const {
+    return impl_->loss;
+}
+
+const std::string& FtpClient::LossText() const {
+    return impl_->lostText;
 }
 
 void FtpClient::Disconnect() {

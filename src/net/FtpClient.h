@@ -17,8 +17,9 @@ class FtpError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The connection timed out: the server is taken as gone for the rest of the session, so later
-// calls fail at once instead of waiting on it again.
+// The server is taken as gone for the rest of the session, so later calls fail at once instead of
+// waiting on it again: the connection timed out, it broke and could not be made again, or the
+// server sent a listing too large to take (FtpLoss tells which).
 class FtpConnectionLost : public FtpError {
   public:
     using FtpError::FtpError;
@@ -37,6 +38,14 @@ enum class FtpStatus {
     Aborted = 8
 };
 enum class WorkMode { Read, Write };
+
+// Why a session counts as lost.
+enum class FtpLoss {
+    None,
+    TimedOut,        // nothing came for NoDataTimeoutSeconds
+    Unreachable,     // the connection broke and the server could not be reached again
+    ListingTooLarge, // a LIST reply passed kMaxListingBytes
+};
 
 // A LIST reply longer than this fails as a broken transfer instead of filling memory.
 inline constexpr std::size_t kMaxListingBytes = std::size_t{64} << 20;
@@ -82,8 +91,12 @@ class FtpClient {
     // local file is then left as it was.
     void Get(const std::string& remoteName, const std::string& localPath);
     bool Connected() const;
-    // True from a time-out until the next Connect: every call then fails at once.
+    // True from a loss (see FtpConnectionLost) until the next Connect: every call then fails at
+    // once.
     bool Lost() const;
+    // Why the session was lost, and the library's text of it (empty while not lost).
+    FtpLoss Loss() const;
+    const std::string& LossText() const;
     // Sends QUIT and closes the connection, waiting at most kQuitWaitSeconds for the answer with
     // `idle` called meanwhile; harmless when not connected.
     void Disconnect();

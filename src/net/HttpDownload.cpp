@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -21,12 +22,22 @@ struct Transfer {
     long status = 0;          // its status code
     bool headersDone = false; // the final answer's headers are in
     std::int64_t announced = -1;
+    bool chunked = false; // the final answer's body comes in chunks, ended by an empty one
     std::int64_t bytes = 0;
     bool refused = false; // the body of an answer that is no success was turned away
+    std::chrono::steady_clock::time_point lastData = std::chrono::steady_clock::now();
 };
 
 bool isSuccess(long status) {
     return status >= 200 && status <= 299;
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
 }
 
 std::string trimLineEnd(const char* data, std::size_t size) {
@@ -39,10 +50,15 @@ std::string trimLineEnd(const char* data, std::size_t size) {
 std::size_t takeHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
+    transfer->lastData = std::chrono::steady_clock::now();
     const std::string line = trimLineEnd(data, bytes);
     if (line.rfind("HTTP/", 0) == 0) {
         transfer->statusLine = line;
         transfer->headersDone = false;
+        transfer->chunked = false;
+    } else if (lowerAscii(line).rfind("transfer-encoding:", 0) == 0) {
+        // curl checks the chunks and their final empty one itself.
+        transfer->chunked = lowerAscii(line).find("chunked") != std::string::npos;
     } else if (line.empty()) {
         long status = 0;
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -63,6 +79,7 @@ std::size_t takeHeader(char* data, std::size_t size, std::size_t count, void* us
 std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
+    transfer->lastData = std::chrono::steady_clock::now();
     if (!isSuccess(transfer->status)) {
         transfer->refused = true;
         return 0; // curl stops with a write error; nothing of an error page reaches the file
@@ -146,11 +163,12 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, takeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     const long limit = NoDataTimeoutSeconds;
-    if (limit > 0) {
+    if (limit > 0)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limit);
-        // Less than one byte a second for that long counts as a broken transfer.
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limit);
+    // The no-data limit is watched below; curl watches the low speed.
+    if (LowSpeedBytesPerSecond > 0 && LowSpeedSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(LowSpeedBytesPerSecond));
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(LowSpeedSeconds));
     }
     if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
         throw HttpDownloadError("Cannot start the HTTP request.");
@@ -162,6 +180,8 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
     } detach{multi.get(), h};
 
     CURLcode result = CURLE_OK;
+    std::string stopped; // why the loop gave up on its own
+    transfer.lastData = std::chrono::steady_clock::now();
     bool begun = false;
     std::int64_t reported = 0;
     const int slice = SliceMilliseconds > 0 ? SliceMilliseconds : 250;
@@ -201,12 +221,23 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
             curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait), nullptr);
         if (events.idle)
             events.idle();
+        if (events.cancelled && events.cancelled()) {
+            stopped = "Download canceled.";
+            break;
+        }
+        if (limit > 0 &&
+            std::chrono::steady_clock::now() - transfer.lastData > std::chrono::seconds(limit)) {
+            stopped = "No data received for " + std::to_string(limit) + " seconds.";
+            break;
+        }
     }
     if (events.workEnd)
         events.workEnd();
 
     std::string error;
-    if (result != CURLE_OK) {
+    if (!stopped.empty()) {
+        error = stopped;
+    } else if (result != CURLE_OK) {
         if (transfer.refused)
             error = statusFailure(transfer);
         else if (result == CURLE_WRITE_ERROR && !temp->writeError().empty())
@@ -218,6 +249,11 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
     } else if (transfer.announced >= 0 && transfer.announced != temp->bytesWritten()) {
         error = "Transfer incomplete: " + std::to_string(temp->bytesWritten()) + " of " +
                 std::to_string(transfer.announced) + " bytes received.";
+    } else if (temp->bytesWritten() == 0) {
+        error = "Empty answer: no file received.";
+    } else if (transfer.announced < 0 && !transfer.chunked) {
+        // Such a body ends with the connection, wherever that was cut.
+        error = "Answer without a length: the file may be incomplete.";
     }
     if (error.empty()) {
         try {

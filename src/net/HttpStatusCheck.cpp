@@ -33,13 +33,54 @@ std::size_t refuseBody(char*, std::size_t, std::size_t, void*) {
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// Runs the request to its end in slices, calling `idle` between them.
+CURLcode perform(CURL* easy, const std::function<void()>& idle) {
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    // Taken out again however the loop ends, an exception of `idle` included.
+    struct Detach {
+        CURLM* multi;
+        CURL* easy;
+        ~Detach() { curl_multi_remove_handle(multi, easy); }
+    } detach{multi.get(), easy};
+    CURLcode result = CURLE_FAILED_INIT;
+    for (;;) {
+        int running = 0;
+        const CURLMcode multiResult = curl_multi_perform(multi.get(), &running);
+        bool done = false;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done || multiResult != CURLM_OK || running == 0)
+            break;
+        long wait = -1;
+        curl_multi_timeout(multi.get(), &wait);
+        if (wait < 0 || wait > 250)
+            wait = 250;
+        if (wait > 0)
+            curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait), nullptr);
+        if (idle)
+            idle();
+    }
+    return result;
+}
+
 } // namespace
 
-long httpStatusCode(const std::string& url, const std::string& userAgent, long timeoutSeconds) {
+long httpStatusCode(const std::string& url, const std::string& userAgent, long timeoutSeconds,
+                    const std::function<void()>& idle) {
     ensureCurlGlobalInit();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy)
@@ -64,7 +105,7 @@ long httpStatusCode(const std::string& url, const std::string& userAgent, long t
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
     }
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = perform(h, idle);
     // Ended on purpose after the head: the answer arrived.
     if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
         return 0;

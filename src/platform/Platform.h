@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,5 +56,19 @@ enum class ServiceCommand { Stop, Start };
 // Asks the system's service manager to stop or start the service `name`, hidden and without
 // waiting for it ("net stop|start NAME" on Windows, "systemctl stop|start NAME" elsewhere).
 bool controlService(ServiceCommand command, const std::string& name);
+
+enum class ServiceState { Running, NotRunning, Unknown };
+// What the service manager says of the service `name` now (the state "sc query NAME" shows on
+// Windows, "systemctl is-active NAME" elsewhere); Unknown when it cannot be asked. `idle` runs
+// while the answer is awaited.
+ServiceState serviceState(const std::string& name, const std::function<void()>& idle = {});
+
+// Whether the file at `path` begins as a program of this system does ("MZ" on Windows; an ELF
+// header or "#!" elsewhere). False for a file that cannot be read.
+bool beginsAsProgram(const std::string& path);
+
+// A text of the system's 8-bit code page (file names, database texts) as UTF-8, for the texts
+// shown to the user; unchanged on POSIX, where the 8-bit texts are UTF-8 already.
+std::string systemTextToUtf8(const std::string& text);
 
 } // namespace platform

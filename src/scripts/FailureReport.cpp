@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "scripts/ScriptText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,8 @@ std::string reason(int error) {
         return "pasta não encontrada";
     case ENOSPC:
         return "disco cheio";
+    case EFBIG:
+        return "arquivo grande demais";
     case EROFS:
         return "disco somente para leitura";
     case ENAMETOOLONG:
@@ -68,9 +71,27 @@ void replaceAll(std::string& line, std::string_view from, std::string_view to) {
 
 std::string reportFileName(const std::string& pathInicio, const std::string& shortDate,
                            const std::string& longTime, const std::string& entry) {
-    return pathInicio + platform::separator() + "SCRIPT_ERRO_DT_" +
-           TROCA_CARACTER(shortDate, '/', "-") + "_HR_" + TROCA_CARACTER(longTime, ':', "-") + " " +
-           fileNamePart(entry) + ".TXT";
+    const std::string head = "SCRIPT_ERRO_DT_" + TROCA_CARACTER(shortDate, '/', "-") + "_HR_" +
+                             TROCA_CARACTER(longTime, ':', "-") + " ";
+    const std::string tail = ".TXT";
+    std::string part = fileNamePart(entry);
+    std::size_t limit = kMaxFileNameBytes;
+#ifdef _WIN32
+    const std::size_t folder = pathInicio.size() + 1; // and the separator
+    limit = std::min(limit, kMaxPathBytes > folder ? kMaxPathBytes - folder : 0);
+#endif
+    const std::size_t room =
+        limit > head.size() + tail.size() ? limit - head.size() - tail.size() : 0;
+    if (part.size() > room) {
+        // A long path entry would make a name no file system holds, and no report at all.
+        std::size_t cut = room;
+        // Not inside a UTF-8 sequence.
+        while (cut > 0 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        part.resize(cut);
+    }
+    return pathInicio + platform::separator() + head + part + tail;
 }
 
 std::vector<std::string> reportLines(const std::string& message,
@@ -87,29 +108,34 @@ std::vector<std::string> reportLines(const std::string& message,
     return lines;
 }
 
-std::optional<std::string> writeReport(const std::string& path,
-                                       const std::vector<std::string>& lines) {
+ReportWrite writeReport(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    ReportWrite result;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        return "não foi possível criar o arquivo: " + reason(errno);
+        result.problem = "não foi possível criar o arquivo: " + reason(errno);
+        return result;
     }
+    result.onDisk = true;
+    // Unbuffered, in one piece: on a full disk the system keeps as much as fits, from the start,
+    // where the error text is.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     int writeErrno = 0;
-    for (const std::string& line : lines) {
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
-            std::fwrite("\r\n", 1, 2, file) != 2) {
-            writeErrno = errno != 0 ? errno : EIO;
-            break;
-        }
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+        writeErrno = errno != 0 ? errno : EIO;
     }
     if (std::fclose(file) != 0 && writeErrno == 0) {
         writeErrno = errno != 0 ? errno : EIO;
     }
     if (writeErrno != 0) {
-        // A partial report would still block the next start; better none than a cut one.
-        std::remove(path.c_str());
-        return "não foi possível gravar o arquivo: " + reason(writeErrno);
+        result.problem = "o arquivo foi gravado só em parte: " + reason(writeErrno);
     }
-    return std::nullopt;
+    return result;
 }
 
 } // namespace scripts

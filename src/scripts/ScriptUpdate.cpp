@@ -1,28 +1,38 @@
 #include "scripts/ScriptUpdate.h"
 
+#include "db/DbError.h"
 #include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
 #include "scripts/FailureReport.h"
 #include "scripts/LongTime.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/ScriptStatements.h"
 #include "scripts/ScriptText.h"
+#include "scripts/ServiceFileStep.h"
 #include "scripts/ShortDate.h"
 #include "scripts/texts.h"
 
-#include <cstdlib>
 #include <exception>
-#include <optional>
 #include <string>
 
 namespace scripts {
 
 namespace {
 
+// What the run keeps between statements: the script kind and the runner's last texts, which make
+// up the failure report's message.
+struct RunState {
+    std::string tipo;
+    std::string vmsg;
+    std::string vmsg1;
+    std::string vmsg2;
+};
+
 // The runner's events as the window keeps them: the last console line, the last prompt (answered
 // with nothing) and the error text of the failing statement.
 class RunnerEvents : public db::ScriptRunnerEvents {
   public:
-    RunnerEvents(ScriptUpdateUi& ui, ScriptFields fields) : ui_(ui), fields_(fields) {}
+    RunnerEvents(ScriptUpdateUi& ui, RunState& fields) : ui_(ui), fields_(fields) {}
 
     void consoleOutput(const std::string& line, db::ConsoleKind) override { fields_.vmsg1 = line; }
     std::string consoleInput(const std::string& prompt) override {
@@ -36,7 +46,7 @@ class RunnerEvents : public db::ScriptRunnerEvents {
 
   private:
     ScriptUpdateUi& ui_;
-    ScriptFields fields_;
+    RunState& fields_;
 };
 
 std::string errorText(const std::exception_ptr& error) {
@@ -46,6 +56,41 @@ std::string errorText(const std::exception_ptr& error) {
         return e.what();
     } catch (...) {
         return texts::kUnknownError;
+    }
+}
+
+// Events of a statement the update runs through the runner for itself: nothing is kept, but the
+// window paints while it waits.
+class QuietEvents : public db::ScriptRunnerEvents {
+  public:
+    explicit QuietEvents(ScriptUpdateUi& ui) : ui_(ui) {}
+    void consoleOutput(const std::string&, db::ConsoleKind) override {}
+    std::string consoleInput(const std::string&) override { return {}; }
+    void error(const std::string&, const std::string&) override {}
+    void keepResponsive() override { ui_.keepResponsive(); }
+
+  private:
+    ScriptUpdateUi& ui_;
+};
+
+// Another program holds what the script changes: the database is left for a later run.
+class DatabaseInUse : public std::exception {
+  public:
+    explicit DatabaseInUse(std::string engineText) : engineText_(std::move(engineText)) {}
+    const char* what() const noexcept override { return engineText_.c_str(); }
+
+  private:
+    std::string engineText_;
+};
+
+// A script failed and its failure is recorded: the run ends here.
+struct ScriptFailure {};
+
+void rollbackQuietly(db::FirebirdConnection& local) {
+    try {
+        local.rollback();
+    } catch (...) {
+        // Work that cannot be rolled back goes with the connection when it closes.
     }
 }
 
@@ -59,9 +104,10 @@ void closeQuietly(db::FirebirdConnection& local) {
 
 class DatabaseUpdate {
   public:
-    DatabaseUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections connections,
-                   std::string entry)
-        : ui_(ui), fields_(fields), c_(connections), entry_(std::move(entry)) {}
+    DatabaseUpdate(ScriptUpdateUi& ui, RunState& fields, ScriptConnections& connections,
+                   const ServiceFileStepFn& serviceFileStep, std::string entry)
+        : ui_(ui), fields_(fields), c_(connections), serviceFileStep_(serviceFileStep),
+          entry_(std::move(entry)) {}
 
     // Returns false when the entry names nothing to update (an alias without a location).
     bool run() {
@@ -93,7 +139,7 @@ class DatabaseUpdate {
         }
 
         ui_.setProgress(100);
-        ui_.serviceFileStep();
+        serviceFileStep_(c_.local, c_.remote, ui_);
         if (ran) {
             c_.local.execute(versionUpdateSql(list.value(list.size() - 1, "versao")));
         }
@@ -101,7 +147,6 @@ class DatabaseUpdate {
         return true;
     }
 
-  private:
     std::string resolveLocation() {
         const std::string text = entry_.substr(2, 300);
         const std::string upper = upperAZ(text);
@@ -139,10 +184,27 @@ class DatabaseUpdate {
                 failure = fields_.vmsg + " " + fields_.vmsg1 + " " + fields_.vmsg2 +
                           " Erros: " + std::to_string(c_.runner.errorCount());
             }
+        } catch (const db::LockConflict& conflict) {
+            inUse(conflict);
         } catch (...) {
             failure = errorText(std::current_exception());
             if (failure.empty()) {
                 failure = texts::kUnknownError;
+            }
+        }
+        if (failure.empty()) {
+            // The script's work, version mark included, holds only once committed: a commit the
+            // engine refuses (a check made at commit) fails the script like a failing statement.
+            try {
+                if (c_.local.inTransaction()) {
+                    c_.local.commit();
+                }
+            } catch (const db::DbError& error) {
+                rollbackQuietly(c_.local);
+                if (db::isLockConflict(error)) {
+                    inUse(error);
+                }
+                failure = std::string(texts::kCommitFalhou) + error.fullText("\r\n");
             }
         }
         if (!failure.empty()) {
@@ -150,37 +212,54 @@ class DatabaseUpdate {
         }
 
         try {
-            if (c_.local.inTransaction()) {
-                c_.local.commit();
-            }
-        } catch (...) {
-            // The script ran; a failed commit is found again by the close below.
-        }
-        try {
             c_.local.close();
         } catch (...) {
-            // Closing commits what is left; the connection is closed all the same.
+            // Nothing is left to commit; the connection is closed all the same.
         }
         c_.local.open();
     }
 
+  private:
+    // The script's open work is undone and its version left unmarked, so that the next run
+    // applies it again; nothing is reported, for the script is not at fault.
+    [[noreturn]] void inUse(const db::DbError& conflict) {
+        rollbackQuietly(c_.local);
+        throw DatabaseInUse(conflict.fullText("\r\n"));
+    }
+
     [[noreturn]] void fail(const std::string& versao, const std::string& failure) {
-        SALVA_ERRO_SCRIPT(ui_, c_.runner, entry_, failure);
-        // The failed script counts as applied, so the next run starts after it; what ran before
-        // the error is kept.
+        if (SALVA_ERRO_SCRIPT(ui_, c_.runner, entry_, failure)) {
+            // The failed script counts as applied, so the next run starts after it; what ran
+            // before the error is kept. The report keeps the updater from starting until the
+            // maker has seen it.
+            markVersion(versao);
+        } else {
+            // Without a report nothing would stop the next run from passing the failed script
+            // for good: its version stays unmarked and its open work is undone, so the next run
+            // meets the failure again.
+            rollbackQuietly(c_.local);
+        }
+        throw ScriptFailure{};
+    }
+
+    // The version mark of the failure path, through the runner so that the window paints while a
+    // lock held elsewhere is waited for.
+    void markVersion(const std::string& versao) {
         try {
-            c_.local.execute(versionUpdateSql(versao));
-            c_.local.commit();
+            c_.runner.script() = {versionUpdateSql(versao)};
+            QuietEvents events(ui_);
+            if (c_.runner.run(events)) {
+                c_.local.commit();
+            }
         } catch (...) {
             // The program ends either way; the report already holds the script's failure.
         }
-        ui_.endProgram(2);
-        std::abort(); // endProgram does not return; the compiler cannot see it through the call
     }
 
     ScriptUpdateUi& ui_;
-    ScriptFields fields_;
-    ScriptConnections c_;
+    RunState& fields_;
+    ScriptConnections& c_;
+    const ServiceFileStepFn& serviceFileStep_;
     std::string entry_;
 };
 
@@ -191,20 +270,27 @@ bool PREPARA_SCRIPT(db::ScriptRunner& runner, db::ScriptRunnerEvents& events) {
     return runner.run(events);
 }
 
-std::string SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner,
-                              const std::string& entry, const std::string& message) {
+bool SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner, const std::string& entry,
+                       const std::string& message) {
     std::vector<std::string>& script = runner.script();
-    script = reportLines(message, script);
+    // Definitions were committed as they ran: whoever reads the report must know that a run of
+    // the script again meets what they made.
+    script = reportLines(message + "\r\n" + texts::kNotaDefinicoes, script);
     const std::string date = formatShortDate(localToday());
     const std::string time = formatLongTime(localTimeNow());
-    const std::string name = reportFileName(ui.pathInicio(), date, time, entry);
-    const std::optional<std::string> problem = writeReport(name, script);
-    ui.scriptErrorNotice(name, problem.value_or(std::string()));
+    const std::string name = reportFileName(ui.reportFolder(), date, time, entry);
+    const ReportWrite written = writeReport(name, script);
+    ui.scriptErrorNotice(name, written);
     ui.wait(1000);
-    return name;
+    return written.onDisk;
 }
 
-bool runScriptUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections connections) {
+ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& connections) {
+    return runScriptUpdate(ui, connections, servicoArquivo);
+}
+
+ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& connections,
+                                    const ServiceFileStepFn& step) {
     std::vector<std::string> entries;
     for (const DatabaseEntry& entry : ui.databaseEntries()) {
         if (entry.checked) {
@@ -212,20 +298,31 @@ bool runScriptUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections 
         }
     }
 
-    bool completed = true;
+    RunState state;
+    ScriptUpdateOutcome outcome = ScriptUpdateOutcome::Completed;
     for (const std::string& entry : entries) {
         try {
-            DatabaseUpdate(ui, fields, connections, entry).run();
+            // A database left out is no update done: the run ends with errors.
+            if (!DatabaseUpdate(ui, state, connections, step, entry).run()) {
+                outcome = ScriptUpdateOutcome::Incomplete;
+            }
+        } catch (const ScriptFailure&) {
+            // Nothing more touches the databases: the program ends on this outcome.
+            return ScriptUpdateOutcome::ScriptFailed;
+        } catch (const DatabaseInUse& inUse) {
+            closeQuietly(connections.local);
+            ui.databaseInUse(entry.substr(2), inUse.what());
+            outcome = ScriptUpdateOutcome::Incomplete;
+            break;
         } catch (...) {
             const std::string text = errorText(std::current_exception());
             closeQuietly(connections.local);
             ui.message(text.empty() ? std::string(texts::kUnknownError) : text);
-            completed = false;
+            outcome = ScriptUpdateOutcome::Incomplete;
             break;
         }
     }
-    fields.tipo.clear();
-    return completed;
+    return outcome;
 }
 
 } // namespace scripts

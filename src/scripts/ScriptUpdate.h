@@ -1,11 +1,16 @@
 // The script update of the ticked local databases: each is brought to the newest released script
 // level of the script server, one script at a time in version order, with the version recorded in
 // the database's VERSAO table. The first failing script is saved to a report, shown, recorded as
-// applied, and ends the program with exit code 2.
+// applied, and ends the program with exit code 2. Data definitions are committed as they run, so
+// a script is not all-or-nothing: a script that fails or is cut off keeps the definitions made
+// before that point.
 #pragma once
 
 #include "db/ScriptRunner.h"
+#include "scripts/FailureReport.h"
+#include "scripts/ScriptUpdateUi.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,68 +21,43 @@ class MysqlConnection;
 
 namespace scripts {
 
-// One line of the main window's database list: an alias or a database file path.
-struct DatabaseEntry {
-    std::string text;
-    bool checked = false;
+class ScriptConnections;
+
+// How the run ended. A failing script ends the program with kScriptFailureExitCode once the
+// notice was closed: the window ends it, for the run returns as soon as the failure is recorded.
+enum class ScriptUpdateOutcome {
+    // Every ticked database was brought up to date.
+    Completed,
+    // A database was skipped, another program held what a script changes, or a step around the
+    // scripts failed (its text shown).
+    Incomplete,
+    // A script failed; its report was saved and shown.
+    ScriptFailed,
 };
 
-// What the script update needs from the windows around it.
-class ScriptUpdateUi {
-  public:
-    virtual ~ScriptUpdateUi() = default;
-    // The main window's database list, first line first.
-    virtual std::vector<DatabaseEntry> databaseEntries() = 0;
-    // Database location ("SERVER NAME") of an alias, empty when unknown.
-    virtual std::string aliasLocation(const std::string& upperAlias) = 0;
-    // Folder where failure reports go.
-    virtual std::string pathInicio() = 0;
-    // Sets the progress bar and repaints it.
-    virtual void setProgress(int position) = 0;
-    // Lets the windows paint while work goes on.
-    virtual void keepResponsive() = 0;
-    // A plain message box with a text in the system's code page (an engine's error text).
-    virtual void message(const std::string& localText) = 0;
-    // Tells that `alias` names no database location, so its database is left as it is.
-    virtual void aliasWithoutLocation(const std::string& alias) = 0;
-    // The script-error notice naming the report (system code page); `problem` (UTF-8) is empty
-    // when the report was saved, else why it was not. Returns when the user has closed it.
-    virtual void scriptErrorNotice(const std::string& reportName, const std::string& problem) = 0;
-    // A fixed wait that blocks on purpose.
-    virtual void wait(int milliseconds) = 0;
-    // Service file distribution for the database in hand (both connections open).
-    virtual void serviceFileStep() = 0;
-    // Ends the program at once.
-    [[noreturn]] virtual void endProgram(int code) = 0;
-};
+inline constexpr int kScriptFailureExitCode = 2;
 
-// The window fields the update writes, kept where the window shows them.
-struct ScriptFields {
-    std::string& tipo;
-    std::string& vmsg;
-    std::string& vmsg1;
-    std::string& vmsg2;
-};
+// The service-file step run for each database after its scripts, with both connections open.
+using ServiceFileStepFn =
+    std::function<void(db::FirebirdConnection&, db::MysqlConnection&, ServiceFileUser&)>;
 
-// The two connections and the runner the update works through.
-struct ScriptConnections {
-    db::MysqlConnection& remote;
-    db::FirebirdConnection& local;
-    db::ScriptRunner& runner;
-};
-
-// Runs the update of every ticked database. Returns true when every database was processed;
-// false when a step around the scripts failed (its text shown with `ui.message`), which ends the
-// run with nothing further applied. A failing script does not return (`ui.endProgram(2)`).
-bool runScriptUpdate(ScriptUpdateUi& ui, ScriptFields fields, ScriptConnections connections);
+// Runs the update of every ticked database, each followed by the service-file step
+// (servicoArquivo unless `step` is given). An alias without a location is skipped and the others
+// are still updated; when another program holds what a script changes (`ui.databaseInUse`), the
+// script's open work is rolled back, its version not marked, and the run ends there; a step
+// around the scripts that fails (its text shown with `ui.message`) ends the run with nothing
+// further applied.
+ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& connections);
+ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& connections,
+                                    const ServiceFileStepFn& step);
 
 // Rewrites the runner's script (see prepareScriptLines) and runs it; true when it ran without
 // errors. Errors the runner raises go to the caller.
 bool PREPARA_SCRIPT(db::ScriptRunner& runner, db::ScriptRunnerEvents& events);
 
 // Saves the runner's script with `message` to a report, shows the script-error notice with the
-// report's name and waits a second. Returns the report's full name.
-std::string SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner,
-                              const std::string& entry, const std::string& message);
+// report's name and waits a second. Returns whether a report lies on disk (whole or in part).
+bool SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner, const std::string& entry,
+                       const std::string& message);
 
 } // namespace scripts

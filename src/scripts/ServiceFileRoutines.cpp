@@ -24,8 +24,8 @@ std::string checaUrlAddress(const std::string& url) {
     return lower.find("http://") == std::string::npos ? "http://" + url : url;
 }
 
-bool CHECA_URL(const std::string& url) {
-    const long status = net::httpStatusCode(checaUrlAddress(url), kChecaUrlAgent);
+bool CHECA_URL(const std::string& url, const std::function<void()>& idle) {
+    const long status = net::httpStatusCode(checaUrlAddress(url), kChecaUrlAgent, 30, idle);
     return status == 200 || status == 302;
 }
 

@@ -4,6 +4,7 @@
 
 #include "scripts/ShortDate.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,8 @@ inline constexpr const char* kChecaUrlAgent = "InetURL:/1.0";
 
 // Whether `url` answers 200 or 302 to a GET (no redirect followed, no cached answer). An address
 // whose lower-cased form does not contain "http://" is checked with "http://" put in front.
-bool CHECA_URL(const std::string& url);
+// `idle` runs while the answer is awaited, so that the window keeps painting.
+bool CHECA_URL(const std::string& url, const std::function<void()>& idle = {});
 // The address CHECA_URL asks for.
 std::string checaUrlAddress(const std::string& url);
 

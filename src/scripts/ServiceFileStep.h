@@ -26,12 +26,19 @@ class ServiceFileUser {
     // `url`: nothing is fetched). True when the file was fetched; an exception counts as false.
     virtual bool baixar(const std::string& nome, const std::string& url,
                         const std::string& arq) = 0;
+    // Lets the window paint and answer; called at least every 50 ms while the step waits.
+    virtual void processarMensagens() {}
 };
 
 // The step for the database open on `local`, with the script server open on `remote`. The
 // current folder is the installation root (marker files are looked for there). Errors of the
-// queries and statements propagate (db::DbError).
+// queries and statements propagate (db::DbError), but once the service was stopped only after
+// its file is whole again and the service was started.
 void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
                     ServiceFileUser& user);
+
+// How long the service is given to be running after its start (30 s, as the Windows service
+// manager waits for a service); tests shorten it. 0 restores the default.
+void setServiceStartLimit(int milliseconds);
 
 } // namespace scripts

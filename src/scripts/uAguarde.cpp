@@ -1,12 +1,8 @@
 #include "scripts/uAguarde.h"
 
-#include "discovery/AtualizaCfg.h"
-#include "scripts/ClientLibraryCandidates.h"
-#include "scripts/DeploymentConstants.h"
-#include "scripts/HostTest.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/texts.h"
 #include "scripts/uAguardeMessages.h"
-#include "util/Util.h"
 
 #include <QFont>
 #include <QFrame>
@@ -14,27 +10,9 @@
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QTimer>
-#include <optional>
+#include <stdexcept>
 
 namespace {
-
-// Positions in the script-server parameters that the creation steps replace.
-constexpr std::size_t kUserEntry = 1;
-constexpr std::size_t kPasswordEntry = 2;
-constexpr std::size_t kServerEntry = 3;
-constexpr std::size_t kPortEntry = 5;
-
-db::ParamList scriptServerParams() {
-    // The server entry is always replaced at creation; the maker's host only fills the place.
-    return {"Database=mssistema", "User_Name=",
-            "Password=",          std::string("Server=") + ResolutionServiceHost,
-            "DriverID=MySQL",     "Port=3306"};
-}
-
-db::ParamList localDatabaseParams() {
-    return {"Database=",       "DriverID=IB",  "User_Name=root",
-            "Password=847305", "SQLDialect=1", "PageSize=4096"};
-}
 
 QLabel* panelLabel(QWidget* parent, const char* text, const char* colour, int y) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -43,32 +21,28 @@ QLabel* panelLabel(QWidget* parent, const char* text, const char* colour, int y)
     return label;
 }
 
+scripts::ScriptConnections& connectionsOf(QWidget* owner) {
+    auto* panelOwner = dynamic_cast<ScriptPanelOwner*>(owner);
+    if (!panelOwner) {
+        throw std::logic_error("Taguarde: the owner keeps no script connections");
+    }
+    return panelOwner->scriptConnections();
+}
+
 } // namespace
 
-Taguarde::Taguarde(QWidget* owner, const std::string& pegaDirDll)
-    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint), Database1(scriptServerParams()),
-      IBDatabase1(localDatabaseParams()), pegaDirDll_(pegaDirDll) {
+Taguarde::Taguarde(QWidget* owner, scripts::ScriptConnections& connections)
+    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint), Database1(connections.remote),
+      connections_(connections) {
     buildPanel();
-
-    tipo.clear();
-
-    const std::optional<discovery::AtualizaCfg> cfg = discovery::readAtualizaCfg();
-    const std::optional<std::string> configured = cfg ? cfg->scriptServer : std::nullopt;
-
-    db::ParamList& params = Database1.params();
-    params.set(kUserEntry, "User_Name=" + Unscramble(ScriptServerUser));
-    params.set(kPasswordEntry, "Password=" + Unscramble(ScriptServerPassword));
-    // The resolution runs even when the address is configured: it keeps the day cache current.
-    params.set(kServerEntry, "Server=" + ScriptServerAddress());
-    if (configured) {
-        params.set(kServerEntry, "Server=" + *configured);
-        params.set(kPortEntry, "Port=5000");
-    }
-
     resize(183, 90);
+}
 
-    ARRUMA_LIB();
-    ARRUMA_LIB_MYSQL();
+Taguarde::Taguarde(QWidget* owner, const std::string& pegaDirDll)
+    : Taguarde(owner, connectionsOf(owner)) {
+    if (!connections_.setUp(pegaDirDll)) {
+        scripts::showMessage(scripts::texts::kFirebirdClientMissing);
+    }
 }
 
 Taguarde::~Taguarde() = default;
@@ -106,26 +80,6 @@ void Taguarde::buildPanel() {
         Timer1->stop();
         Timer1Timer();
     });
-}
-
-std::string Taguarde::ExtractWindowsDir() const {
-    return ::ExtractWindowsDir();
-}
-
-void Taguarde::ARRUMA_LIB() {
-    IBDatabase1.setClientLibrary({});
-    const std::string path =
-        scripts::findFirebirdClient(scripts::currentClientLibraryFolders(pegaDirDll_));
-    if (path.empty()) {
-        scripts::showMessage(scripts::texts::kFirebirdClientMissing);
-    }
-    IBDatabase1.setClientLibrary(path);
-}
-
-void Taguarde::ARRUMA_LIB_MYSQL() {
-    Database1.setClientLibrary({});
-    Database1.setClientLibrary(
-        scripts::findMysqlClient(scripts::currentClientLibraryFolders(pegaDirDll_)));
 }
 
 void Taguarde::showEvent(QShowEvent* event) {

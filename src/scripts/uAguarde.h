@@ -1,78 +1,91 @@
-// The "Aguarde..." panel shown while databases are updated. It owns the two connections the
-// script update works through: the maker's script server and the local Firebird database.
+// The "Aguarde..." panel shown while databases are updated: it shows the script update's progress,
+// the wait cursor and the messages of the run. The connections it works through belong to the
+// main window that owns it.
 #pragma once
 
-#include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
-#include "db/ScriptRunner.h"
-#include "scripts/ScriptUpdate.h"
+#include "scripts/ScriptUpdateUi.h"
 
 #include <QWidget>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
 class QTimer;
 
-class Taguarde : public QWidget, private scripts::ScriptUpdateUi {
+namespace scripts {
+class ScriptConnections;
+}
+
+// What the panel needs of the main window that owns it: the connections, the database list, the
+// alias lookup, the report folder, the script-error notice and the end of the program.
+class ScriptPanelOwner {
+  public:
+    virtual ~ScriptPanelOwner() = default;
+    virtual scripts::ScriptConnections& scriptConnections() = 0;
+    virtual std::vector<scripts::DatabaseEntry> scriptDatabaseEntries() = 0;
+    virtual std::string scriptAliasLocation(const std::string& upperAlias) = 0;
+    virtual std::string scriptReportFolder() = 0;
+    // Shows the script-error notice modally with `labelText` (UTF-8) in its label.
+    virtual void scriptErrorNotice(const std::string& labelText) = 0;
+    [[noreturn]] virtual void scriptEndProgram(int code) = 0;
+};
+
+// The panel is the script update's user interface: the run and the service-file step talk to it.
+class Taguarde : public QWidget, public scripts::ScriptUpdateUi {
     Q_OBJECT
 
   public:
-    // Runs the creation steps: login and address of the script server, client libraries.
-    // `pegaDirDll` is the main window's PEGA_DIR_DLL; the current folder is the installation root.
-    // Throws discovery::ConfigReadError when atualiza.cfg exists but cannot be read.
+    // The panel over `connections`, which must outlive it. An owner that is a ScriptPanelOwner
+    // gives the database list and the rest; without one the list is empty.
+    Taguarde(QWidget* owner, scripts::ScriptConnections& connections);
+    // The panel over the connections of `owner` (a ScriptPanelOwner), set up here with
+    // `pegaDirDll` as discovery sets them up; a missing Firebird client is announced. For callers
+    // that build the panel on its own. Throws std::logic_error for another owner.
     Taguarde(QWidget* owner, const std::string& pegaDirDll);
     ~Taguarde() override;
 
-    std::string tipo;
-    std::string vmsg;
-    std::string vmsg1;
-    std::string vmsg2;
-
-    // Script server: Database=, User_Name=, Password=, Server=, DriverID=MySQL, Port=.
-    db::MysqlConnection Database1;
-    // Local database: Database=, DriverID=IB, User_Name=root, Password=, SQLDialect=1, PageSize=.
-    db::FirebirdConnection IBDatabase1;
-    // Script runner on the local connection.
-    db::ScriptRunner IBScript1{IBDatabase1};
+    // The script server of the connections, where the file run reads the FTP passwords.
+    db::MysqlConnection& Database1;
 
     QLabel* AGUARDE = nullptr;
     QLabel* Label1 = nullptr;
     QProgressBar* pb1 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    std::string ExtractWindowsDir() const;
-    void ARRUMA_LIB();
-    void ARRUMA_LIB_MYSQL();
-
     // Whether the last showing updated every ticked database; false when a step around the
     // scripts failed and the run stopped (its text was shown).
     bool scriptsConcluidos() const { return scriptsConcluidos_; }
 
-    // Service file distribution for the database in hand, run once per database after its
-    // scripts with both connections open.
-    void serviceFileStep() override;
-
   protected:
     void showEvent(QShowEvent* event) override;
-    // Runs the script update of every ticked database, then closes the window. Timer1 is already
-    // stopped when this runs, so it runs once per showing.
+    // Refused while a run is going, as the main window refuses: the run would go on unseen.
+    void closeEvent(QCloseEvent* event) override;
+    // Runs the script update of every ticked database, then closes the window; a failed script
+    // ends the program. Timer1 is already stopped when this runs, so it runs once per showing.
     virtual void Timer1Timer();
 
   private:
     void buildPanel();
+    ScriptPanelOwner* owner() const;
 
     std::vector<scripts::DatabaseEntry> databaseEntries() override;
     std::string aliasLocation(const std::string& upperAlias) override;
-    std::string pathInicio() override;
+    std::string reportFolder() override;
     void setProgress(int position) override;
     void keepResponsive() override;
     void message(const std::string& localText) override;
     void aliasWithoutLocation(const std::string& alias) override;
-    void scriptErrorNotice(const std::string& reportName, const std::string& problem) override;
+    void databaseInUse(const std::string& database, const std::string& engineText) override;
+    void scriptErrorNotice(const std::string& reportName,
+                           const scripts::ReportWrite& written) override;
     void wait(int milliseconds) override;
-    [[noreturn]] void endProgram(int code) override;
+    void mensagem(const std::string& text) override;
+    bool baixar(const std::string& nome, const std::string& url, const std::string& arq) override;
+    void processarMensagens() override;
 
-    std::string pegaDirDll_;
+    scripts::ScriptConnections& connections_;
     bool scriptsConcluidos_ = true;
+    bool emExecucao_ = false;
 };

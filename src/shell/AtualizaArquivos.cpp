@@ -1,18 +1,7 @@
-// The update run of "Atualizar agora": stops the SAT programs, brings the installation's folders up
-// to date from the FTP update server, runs the script update when no file failed, and restarts
-// what it stopped.
-#include "discovery/AtualizaCfg.h"
-#include "discovery/MarkerFiles.h"
-#include "discovery/SysInfoFile.h"
+// The main window's side of the file run of "Atualizar agora": the run itself (update::
+// FileUpdateRun) decides; here its listings become nodes, its notices messages, and its outcome
+// the status line, or the program's end when the server cannot be reached.
 #include "ftpupdate/ListingEntry.h"
-#include "ftpupdate/ListingParser.h"
-#include "ftpupdate/PathWords.h"
-#include "ftpupdate/RemoteFileComparison.h"
-#include "net/FtpTempFile.h"
-#include "net/FtpUrl.h"
-#include "platform/FileTimes.h"
-#include "platform/Platform.h"
-#include "scripts/DeploymentConstants.h"
 #include "scripts/uAguarde.h"
 #include "shell/ImageList.h"
 #include "shell/Messages.h"
@@ -21,7 +10,7 @@
 #include "shell/Sleeper.h"
 #include "shell/texts_atualizacao.h"
 #include "shell/untfrmdaltraupdate.h"
-#include "util/DateTime.h"
+#include "update/FileUpdateRun.h"
 #include "util/Util.h"
 
 #include <QCoreApplication>
@@ -29,26 +18,11 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include <cstdint>
-#include <exception>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
-
-const char* const ftpUser = "remsup";
-const char* const satServerFile = "SatPonteServer.exe";
-const char* const satClientFile = "SatPonteClient.exe";
-const char* const launcherFile = "TarvEmpr.exe";
-const char* const launcherOldFile = "TarvEmpr.old";
-
-// State images of the tree nodes (the main window's ImageList1).
-constexpr int imageAtualizado = 1;
-constexpr int imageBaixando = 3;
-constexpr int imageDesatualizado = 4;
 
 QString local8(const std::string& text) {
     return QString::fromLocal8Bit(text);
@@ -58,287 +32,25 @@ QString utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
+// The most of a listing's text that a node, a label or a message shows: laying out a line of
+// megabytes froze the window for many seconds, and no one reads that much.
+constexpr std::size_t maxVisivel = 512;
+
+// `text` (system code page) as shown on screen: cut to maxVisivel bytes, with "…" where it was cut.
+QString visivel(const std::string& text) {
+    if (text.size() <= maxVisivel) {
+        return local8(text);
+    }
+    return local8(text.substr(0, maxVisivel)) + QChar(0x2026);
+}
+
 void deixaPintar() {
     QCoreApplication::processEvents();
-}
-
-std::string junta(const std::string& folder, const std::string& name) {
-    return folder + platform::separator() + name;
-}
-
-// A name that would land outside the folder being updated, name no file in it at all, could be
-// cut or continued on its way to the server or the file system (NUL, line breaks and every other
-// control character), or is the name of a fetch's temporary file.
-bool nomeInseguro(const std::string& name) {
-    if (!net::safeRemoteName(name) || net::isTemporaryName(name)) {
-        return true;
-    }
-    // "C:name" is relative to another drive's current folder.
-    return name.size() >= 2 && name[1] == ':';
-}
-
-// The connection to the server timed out: the rest of the run cannot be fetched.
-class ConexaoPerdida : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-struct Execucao {
-    bool falhou = false;
-    double remoteTime = 0;
-};
-
-// Fetches of a killed run leave their temporary files; no later run keeps them.
-void removeTemporarios() {
-    std::error_code erro;
-    std::vector<std::filesystem::path> sobras;
-    for (std::filesystem::directory_iterator it(".", erro);
-         !erro && it != std::filesystem::directory_iterator(); it.increment(erro)) {
-        if (net::isTemporaryName(it->path().filename().string()) && it->is_regular_file(erro)) {
-            sobras.push_back(it->path());
-        }
-    }
-    for (const auto& sobra : sobras) {
-        std::filesystem::remove(sobra, erro);
-    }
-}
-
-// One remote folder: its listing and where each entry's node sits in the tree (-1: no node).
-struct Pasta {
-    std::vector<ftpupdate::ListingEntry> listagem;
-    std::vector<int> noDoIndice;
-    int primeiro = -1;
-    // The local folder as the listing pass found it, shared with the download pass.
-    ftpupdate::LocalFolderIndex local;
-};
-
-// The window's state image of a node; the number stays on the node for whoever reads it back.
-void marcaNo(const Tfrmdaltraupdate& janela, QTreeWidget* arvore, int no, int imagem) {
-    QTreeWidgetItem* item = arvore->topLevelItem(no);
-    if (!item) {
-        return;
-    }
-    item->setIcon(0, janela.ImageList1->icon(imagem));
-    item->setData(0, Qt::UserRole, imagem);
 }
 
 void repinta(QWidget* widget) {
     widget->repaint();
     deixaPintar();
-}
-
-// The raw lines of the listing into the hidden text box, one per entry, so that they are read
-// back at the entries' own indices.
-Pasta listaPasta(Tfrmdaltraupdate& janela, QPlainTextEdit* memo) {
-    Pasta pasta;
-    pasta.listagem = ftpupdate::parseListing(janela.ftpupdate.List(), util::now());
-    QStringList linhas;
-    for (const ftpupdate::ListingEntry& entrada : pasta.listagem) {
-        linhas << local8(entrada.raw);
-    }
-    memo->setPlainText(linhas.join(QLatin1Char('\n')));
-    pasta.noDoIndice.assign(pasta.listagem.size(), -1);
-    return pasta;
-}
-
-bool ehSubpasta(const std::string& name) {
-    return name == "Arquivos_dlls" || name == "NFe" || name == "TarvEmpresa";
-}
-
-void passaListagem(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
-                   QTreeWidget* arvore) {
-    removeTemporarios();
-    pasta.local = ftpupdate::LocalFolderIndex(".");
-    int no = 0;
-    for (int t = 0; t < static_cast<int>(pasta.listagem.size()); ++t) {
-        const ftpupdate::ListingEntry& entrada = pasta.listagem[static_cast<std::size_t>(t)];
-        if (entrada.name == "." || entrada.name == "..") {
-            continue;
-        }
-        if (pasta.primeiro == -1) {
-            pasta.primeiro = t;
-        }
-        // The node never shows the login.
-        QString texto = local8(entrada.raw);
-        texto.replace(QLatin1String(ftpUser), QStringLiteral("0     "));
-        new QTreeWidgetItem(arvore, QStringList{texto});
-        const bool desatualizado =
-            !ehSubpasta(entrada.name) &&
-            ftpupdate::ARQUIVO_DESATUALIZADO(entrada.name, t, pasta.primeiro, execucao.remoteTime,
-                                             pasta.listagem, pasta.local);
-        marcaNo(janela, arvore, no, desatualizado ? imageDesatualizado : imageAtualizado);
-        pasta.noDoIndice[static_cast<std::size_t>(t)] = no;
-        ++no;
-    }
-    repinta(arvore);
-}
-
-void guardaTamanho(Tfrmdaltraupdate& janela, const std::string& name) {
-    // A missing size (-1) reads as 4294967295.
-    janela.BytesToTransfer = static_cast<std::uint32_t>(janela.ftpupdate.Size(name));
-    if (janela.ftpupdate.Lost()) {
-        throw ConexaoPerdida(name);
-    }
-}
-
-// Every node of the folder from `de` on turns red: their files were not fetched.
-void marcaRestantes(const Tfrmdaltraupdate& janela, const Pasta& pasta, QTreeWidget* arvore,
-                    std::size_t de) {
-    for (std::size_t i = de; i < pasta.noDoIndice.size(); ++i) {
-        if (pasta.noDoIndice[i] >= 0) {
-            marcaNo(janela, arvore, pasta.noDoIndice[i], imageDesatualizado);
-        }
-    }
-    repinta(arvore);
-}
-
-void falhaArquivo(Tfrmdaltraupdate& janela, Execucao& execucao, QTreeWidget* arvore, int no,
-                  const QString& erro) {
-    if (arvore) {
-        marcaNo(janela, arvore, no, imageDesatualizado);
-        repinta(arvore);
-    }
-    execucao.falhou = true;
-    shell::showInformation(erro);
-}
-
-// Fetches `name` into the current folder and dates it as the server lists it.
-void baixa(Tfrmdaltraupdate& janela, const std::string& name, double remoteTime) {
-    const std::string destino = junta(".", name);
-    janela.ftpupdate.Get(name, destino);
-    // A date the file system cannot hold leaves the file dated now: the next run fetches it again.
-    platform::setFileModifiedTime(destino, remoteTime);
-}
-
-void passaDownload(Tfrmdaltraupdate& janela, Execucao& execucao, const Pasta& pasta,
-                   QTreeWidget* arvore, bool nomePelaLinha) {
-    if (pasta.primeiro < 0) {
-        return; // nothing but "." and ".."
-    }
-    QStringList recusados;
-    for (int t = pasta.primeiro; t < static_cast<int>(pasta.listagem.size()); ++t) {
-        const std::size_t i = static_cast<std::size_t>(t);
-        const int no = pasta.noDoIndice[i];
-        if (no < 0) {
-            continue; // "." or ".." further down the listing
-        }
-        const std::string name = nomePelaLinha ? ftpupdate::ULTIMA_PALAVRA(pasta.listagem[i].raw)
-                                               : pasta.listagem[i].name;
-        janela.Label3->setText(local8(net::printableName(name)));
-        // Refused before any command names it. The server's junk is not the installation's
-        // failure: it does not hold back the script update.
-        if (!ehSubpasta(name) && nomeInseguro(name)) {
-            marcaNo(janela, arvore, no, imageDesatualizado);
-            recusados << local8(net::printableName(name));
-            continue;
-        }
-        try {
-            guardaTamanho(janela, name);
-            if (!ftpupdate::ARQUIVO_DESATUALIZADO(name, t, pasta.primeiro, execucao.remoteTime,
-                                                  pasta.listagem, pasta.local)) {
-                continue;
-            }
-            marcaNo(janela, arvore, no, imageBaixando);
-            repinta(arvore);
-            baixa(janela, name, execucao.remoteTime);
-            marcaNo(janela, arvore, no, imageAtualizado);
-            repinta(arvore);
-        } catch (const ConexaoPerdida&) {
-            marcaRestantes(janela, pasta, arvore, i);
-            throw;
-        } catch (const net::FtpConnectionLost&) {
-            marcaRestantes(janela, pasta, arvore, i);
-            throw;
-        } catch (const std::exception& erro) {
-            falhaArquivo(janela, execucao, arvore, no, local8(erro.what()));
-        }
-    }
-    if (!recusados.isEmpty()) {
-        repinta(arvore);
-        shell::showInformation(utf8(shell::texts::nomeInvalido) +
-                               recusados.join(QStringLiteral(", ")));
-    }
-}
-
-// Makes `folder` current, creating it when it is missing. A folder that cannot be used is a
-// failure of its own: its files are never written into whatever folder is current instead.
-bool entraNaPasta(Execucao& execucao, const std::string& folder) {
-    if (!platform::exists(folder)) {
-        std::error_code ignorado;
-        std::filesystem::create_directories(folder, ignorado);
-    }
-    if (platform::setCurrentFolder(folder)) {
-        return true;
-    }
-    execucao.falhou = true;
-    shell::showInformation(utf8(shell::texts::pastaInacessivel) + local8(folder) +
-                           utf8(shell::texts::pastaInacessivelFim));
-    return false;
-}
-
-void atualizaSubpasta(Tfrmdaltraupdate& janela, Execucao& execucao, Pasta& pasta,
-                      QPlainTextEdit* memo, QTreeWidget* arvore, const std::string& folder) {
-    pasta = listaPasta(janela, memo);
-    repinta(memo);
-    if (!entraNaPasta(execucao, folder)) {
-        return;
-    }
-    passaListagem(janela, execucao, pasta, arvore);
-    passaDownload(janela, execucao, pasta, arvore, true);
-}
-
-void atualizaLancador(Tfrmdaltraupdate& janela, Execucao& execucao, int primeiroNfe) {
-    const QString statusAnterior = janela.StatusBar1->text();
-    janela.StatusBar1->setText(utf8(shell::texts::atualizandoTarvEmpresa));
-    deixaPintar();
-
-    janela.ftpupdate.ChangeDirUp();
-    janela.ftpupdate.ChangeDirUp();
-    bool temPasta = true;
-    try {
-        janela.ftpupdate.ChangeDir("VezuZorudo");
-    } catch (const net::FtpConnectionLost&) {
-        throw;
-    } catch (const net::FtpError&) {
-        temPasta = false; // no launcher on this server: nothing to update
-    }
-    if (temPasta) {
-        const Pasta pasta = listaPasta(janela, janela.Memo4);
-        if (entraNaPasta(execucao, ftpupdate::PASTA_ACIMA(janela.arq_tarvempr))) {
-            removeTemporarios();
-            repinta(janela.Memo4);
-            janela.Label3->setText(utf8(launcherFile));
-            guardaTamanho(janela, launcherFile);
-            // The launcher is dated by the first entry of its folder, with the NFe folder's shift.
-            if (ftpupdate::ARQUIVO_DESATUALIZADO(launcherFile, 0, primeiroNfe, execucao.remoteTime,
-                                                 pasta.listagem)) {
-                try {
-                    if (platform::exists(launcherFile)) {
-                        platform::copyFile(launcherFile, launcherOldFile, true);
-                    }
-                    baixa(janela, launcherFile, execucao.remoteTime);
-                } catch (const net::FtpConnectionLost&) {
-                    throw;
-                } catch (const std::exception& erro) {
-                    falhaArquivo(janela, execucao, nullptr, 0, local8(erro.what()));
-                }
-            }
-        }
-    }
-
-    janela.StatusBar1->setText(statusAnterior);
-    deixaPintar();
-}
-
-// What is left of the run after the connection timed out: one message for all the files that
-// could not be fetched, and the run goes on to its outcome without the script update.
-void conexaoPerdida(Tfrmdaltraupdate& janela, Execucao& execucao, const std::string& pastaInicial) {
-    platform::setCurrentFolder(pastaInicial);
-    janela.ftpupdate.Disconnect();
-    execucao.falhou = true;
-    shell::showInformation(utf8(shell::texts::conexaoPerdida) +
-                           QString::number(janela.ftpupdate.NoDataTimeoutSeconds) +
-                           utf8(shell::texts::conexaoPerdidaFim));
 }
 
 // Shows the script-update window modally: returns once it is hidden or gone.
@@ -383,133 +95,168 @@ std::string senhaFtp(bool segundaSenha) {
     return Unscramble(linhas.value(0, coluna));
 }
 
-// Starts a SAT program again from its own folder, as it is started at the counter.
-void reiniciaSat(const std::string& program, const char* option) {
-    const std::string anterior = platform::currentFolder();
-    platform::setCurrentFolder(ftpupdate::PASTA_ACIMA(program));
-    platform::launchHidden("\"" + program + "\" " + option);
-    shell::espera(1000);
-    platform::setCurrentFolder(anterior);
+QString juntaNomes(const std::vector<std::string>& nomes) {
+    QStringList lista;
+    for (const std::string& nome : nomes) {
+        lista << visivel(nome);
+    }
+    return lista.join(QStringLiteral(", "));
 }
+
+// What the run shows, on the main window's controls and in message boxes.
+class JanelaDaExecucao : public update::FileUpdateUi {
+  public:
+    explicit JanelaDaExecucao(Tfrmdaltraupdate& janela) : janela_(janela) {}
+
+    void runBegins() override {
+        janela_.lblstatus->setText(QStringLiteral(" "));
+        janela_.TreeView1->clear();
+        janela_.TreeView2->clear();
+        janela_.TreeView3->clear();
+    }
+    // The raw lines go into the hidden text box, one per entry.
+    void listingReceived(update::RemoteFolder folder,
+                         const std::vector<ftpupdate::ListingEntry>& listing) override {
+        QStringList linhas;
+        for (const ftpupdate::ListingEntry& entrada : listing) {
+            linhas << local8(entrada.raw);
+        }
+        memo(folder)->setPlainText(linhas.join(QLatin1Char('\n')));
+    }
+    void entryListed(update::RemoteFolder folder, const std::string& rawLine,
+                     update::FileState state) override {
+        QTreeWidget* arvore = tree(folder);
+        new QTreeWidgetItem(arvore, QStringList{visivel(rawLine)});
+        fileState(folder, arvore->topLevelItemCount() - 1, state);
+    }
+    // The state image of a node; the number stays on the node for whoever reads it back.
+    void fileState(update::RemoteFolder folder, int node, update::FileState state) override {
+        QTreeWidget* arvore = tree(folder);
+        QTreeWidgetItem* item = arvore ? arvore->topLevelItem(node) : nullptr;
+        if (!item) {
+            return;
+        }
+        const int imagem = static_cast<int>(state);
+        item->setIcon(0, janela_.ImageList1->icon(imagem));
+        item->setData(0, Qt::UserRole, imagem);
+    }
+    void folderShown(update::RemoteFolder folder) override {
+        if (QTreeWidget* arvore = tree(folder)) {
+            repinta(arvore);
+        }
+    }
+    void currentFile(const std::string& printableName) override {
+        janela_.Label3->setText(visivel(printableName));
+    }
+    void transferSize(std::uint32_t bytesToTransfer) override {
+        janela_.BytesToTransfer = bytesToTransfer;
+    }
+    void launcherStepBegins() override {
+        statusAnterior_ = janela_.StatusBar1->text();
+        janela_.StatusBar1->setText(utf8(shell::texts::atualizandoTarvEmpresa));
+        deixaPintar();
+    }
+    void launcherStepEnds() override {
+        janela_.StatusBar1->setText(statusAnterior_);
+        deixaPintar();
+    }
+    void namesRefused(const std::vector<std::string>& printableNames) override {
+        shell::showInformation(utf8(shell::texts::nomeInvalido) + juntaNomes(printableNames));
+    }
+    // In Portuguese, with the library's text as detail.
+    void fileFailed(const std::string& printableName, const std::string& errorText) override {
+        shell::showInformation(utf8(shell::texts::baixaFalhou) + visivel(printableName) +
+                               utf8(shell::texts::baixaFalhouFim) + utf8(shell::texts::detalhe) +
+                               shell::errorText(errorText.substr(0, maxVisivel).c_str()));
+    }
+    void folderUnusable(const std::string& folder) override {
+        shell::showInformation(utf8(shell::texts::pastaInacessivel) + local8(folder) +
+                               utf8(shell::texts::pastaInacessivelFim));
+    }
+    void connectionLost(net::FtpLoss loss, const std::string& lossText,
+                        int noDataTimeoutSeconds) override {
+        const QString detalhe = utf8(shell::texts::detalhe) + shell::errorText(lossText.c_str());
+        switch (loss) {
+        case net::FtpLoss::Unreachable:
+            shell::showInformation(utf8(shell::texts::servidorInacessivel) + detalhe);
+            break;
+        case net::FtpLoss::ListingTooLarge:
+            shell::showInformation(utf8(shell::texts::listagemGrandeDemais) + detalhe);
+            break;
+        default:
+            shell::showInformation(utf8(shell::texts::conexaoPerdida) +
+                                   QString::number(noDataTimeoutSeconds) +
+                                   utf8(shell::texts::conexaoPerdidaFim));
+            break;
+        }
+    }
+    void wait(int milliseconds) override { shell::espera(milliseconds); }
+    void keepResponsive() override { deixaPintar(); }
+    bool runScripts() override {
+        if (!aguarde) {
+            return true;
+        }
+        mostraModal(aguarde.data());
+        auto* scripts = qobject_cast<Taguarde*>(aguarde.data());
+        return !scripts || scripts->scriptsConcluidos();
+    }
+    void runEnds(update::FileUpdateOutcome outcome) override {
+        janela_.Gauge1->setRange(0, 100);
+        janela_.Gauge1->setValue(0);
+        janela_.ProgressBar1->setVisible(false);
+        janela_.Gauge1->setVisible(true);
+        repinta(janela_.Gauge1);
+
+        janela_.lblstatus->setText(utf8(outcome == update::FileUpdateOutcome::Success
+                                            ? shell::texts::atualizacaoComSucesso
+                                            : shell::texts::atualizacaoComErros));
+        janela_.lblcontador->clear();
+        janela_.Label3->clear();
+    }
+
+  private:
+    // The tree (none for the launcher's folder) and the hidden text box of a remote folder.
+    struct Controles {
+        QTreeWidget* arvore;
+        QPlainTextEdit* memo;
+    };
+    Controles controles(update::RemoteFolder folder) const {
+        switch (folder) {
+        case update::RemoteFolder::Root:
+            return {janela_.TreeView1, janela_.Memo1};
+        case update::RemoteFolder::Dlls:
+            return {janela_.TreeView2, janela_.Memo2};
+        case update::RemoteFolder::Nfe:
+            return {janela_.TreeView3, janela_.Memo3};
+        case update::RemoteFolder::Launcher:
+            break;
+        }
+        return {nullptr, janela_.Memo4};
+    }
+    QTreeWidget* tree(update::RemoteFolder folder) const { return controles(folder).arvore; }
+    QPlainTextEdit* memo(update::RemoteFolder folder) const { return controles(folder).memo; }
+
+    Tfrmdaltraupdate& janela_;
+    QString statusAnterior_;
+};
 
 } // namespace
 
 void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
-    const std::string pastaSat =
-        junta(ftpupdate::PASTA_ACIMA(ftpupdate::PASTA_ACIMA(discovery::readDllFolder())), "NFe");
-    const std::string satServer = junta(pastaSat, satServerFile);
-    const std::string satClient = junta(pastaSat, satClientFile);
-
-    Execucao execucao;
-    lblstatus->setText(QStringLiteral(" "));
-    TreeView1->clear();
-    TreeView2->clear();
-    TreeView3->clear();
-
-    std::string host = FtpPrimaryHost;
-    int port = 21;
-    bool passive = true;
-    bool segundaSenha = false;
-    if (const std::optional<discovery::AtualizaCfg> cfg = discovery::readAtualizaCfg()) {
-        host = cfg->host;
-        port = discovery::ftpPortNumber(cfg->portText);
-        passive = cfg->passive;
-        segundaSenha = cfg->secondPassword;
-    }
-    std::string user = ftpUser;
-    std::string password = senhaFtp(segundaSenha);
-    if (host == FtpAlternateHost) {
-        user = Unscramble(FtpAlternateUser);
-        password = Unscramble(FtpAlternatePassword);
-    }
-
-    bool satServerParado = false;
-    if (PROCESSO_ATIVO(satServerFile) && platform::exists(satServer)) {
-        // The server closes its fiscal session when it sees the signal file.
-        discovery::createTerminaSat(pastaSat);
-        shell::espera(5000);
-        FINALIZA_PROCESSO(satServerFile);
-        satServerParado = true;
-    }
-    bool satClientParado = false;
-    if (PROCESSO_ATIVO(satClientFile) && platform::exists(satClient)) {
-        FINALIZA_PROCESSO(satClientFile);
-        satClientParado = true;
-    }
-
-    ftpupdate.Host = host;
-    ftpupdate.Port = port;
-    ftpupdate.Username = user;
-    ftpupdate.Password = password;
-    ftpupdate.Passive = passive;
-    try {
-        ftpupdate.Connect();
-    } catch (const std::exception& erro) {
-        shell::showMessage(utf8(shell::texts::conexaoFtpFalhou) + local8(erro.what()));
+    JanelaDaExecucao janela(*this);
+    update::FileUpdateRun execucao(janela, ftpupdate, arq_tarvempr, senhaFtp);
+    const update::FileUpdateResult resultado = execucao.run();
+    switch (resultado.outcome) {
+    case update::FileUpdateOutcome::NotConnected:
+        shell::showMessage(utf8(shell::texts::conexaoFtpFalhou) + local8(resultado.detail));
         shell::encerraPrograma(2);
+    case update::FileUpdateOutcome::Refused: {
+        // Reported in Portuguese with the library's text as detail.
+        const QString texto = utf8(shell::texts::falhaFtp) + utf8(shell::texts::detalhe) +
+                              shell::errorText(resultado.detail.c_str());
+        throw std::runtime_error(texto.toUtf8().toStdString());
     }
-
-    // The folder the run started in: an error that ends the run puts it back, so that a later
-    // run does not take a subfolder for the installation root.
-    const std::string pastaInicial = platform::currentFolder();
-    try {
-        ftpupdate.TypeBinary();
-        ftpupdate.ChangeDir("fiscal");
-
-        Pasta raiz = listaPasta(*this, Memo1);
-        passaListagem(*this, execucao, raiz, TreeView1);
-        const std::string base = platform::currentFolder();
-        passaDownload(*this, execucao, raiz, TreeView1, false);
-
-        Pasta dlls;
-        ftpupdate.ChangeDir("Arquivos_dlls");
-        atualizaSubpasta(*this, execucao, dlls, Memo2, TreeView2, junta(base, "Arquivos_Dlls"));
-
-        Pasta nfe;
-        ftpupdate.ChangeDirUp();
-        ftpupdate.ChangeDir("NFe");
-        atualizaSubpasta(*this, execucao, nfe, Memo3, TreeView3, junta(base, "NFe"));
-
-        if (!arq_tarvempr.empty()) {
-            atualizaLancador(*this, execucao, nfe.primeiro);
-        }
-
-        platform::setCurrentFolder(base);
-        ftpupdate.Disconnect();
-    } catch (const ConexaoPerdida&) {
-        conexaoPerdida(*this, execucao, pastaInicial);
-    } catch (const net::FtpConnectionLost&) {
-        conexaoPerdida(*this, execucao, pastaInicial);
-    } catch (...) {
-        platform::setCurrentFolder(pastaInicial);
-        ftpupdate.Disconnect();
-        throw;
-    }
-
-    if (!execucao.falhou && aguarde) {
-        mostraModal(aguarde.data());
-        // A database step that failed around the scripts ends the run as a failed file does.
-        if (auto* scripts = qobject_cast<Taguarde*>(aguarde.data());
-            scripts && !scripts->scriptsConcluidos()) {
-            execucao.falhou = true;
-        }
-    }
-
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    ProgressBar1->setVisible(false);
-    Gauge1->setVisible(true);
-    repinta(Gauge1);
-
-    lblstatus->setText(utf8(execucao.falhou ? shell::texts::atualizacaoComErros
-                                            : shell::texts::atualizacaoComSucesso));
-    lblcontador->clear();
-    Label3->clear();
-
-    if (satServerParado) {
-        reiniciaSat(satServer, "/a");
-    }
-    if (satClientParado) {
-        reiniciaSat(satClient, "/AUTO");
+    default:
+        break;
     }
 }

@@ -1,11 +1,24 @@
-// The main window's side of the script update: its database list, alias lookup, start folder,
-// the script-error notice and the program's end.
+// The main window's side of the script update: its connections, database list, alias lookup,
+// start folder, the script-error notice and the program's end.
+#include "scripts/ScriptConnections.h"
 #include "shell/ProgramExit.h"
 #include "shell/Unit2.h"
 #include "shell/untfrmdaltraupdate.h"
 
 #include <QListWidgetItem>
 #include <memory>
+
+scripts::ScriptConnections& Tfrmdaltraupdate::scriptConnections() {
+    if (!conexoesScripts_) {
+        conexoesScripts_ = std::make_unique<scripts::ScriptConnections>();
+    }
+    return *conexoesScripts_;
+}
+
+bool Tfrmdaltraupdate::scriptsConcluidos() const {
+    const auto* panel = qobject_cast<const Taguarde*>(aguarde.data());
+    return !panel || panel->scriptsConcluidos();
+}
 
 std::vector<scripts::DatabaseEntry> Tfrmdaltraupdate::scriptDatabaseEntries() {
     std::vector<scripts::DatabaseEntry> entries;

@@ -20,6 +20,22 @@ inline constexpr const char* conexaoPerdida =
     "A conexão com o servidor FTP foi perdida: nenhuma resposta em ";
 inline constexpr const char* conexaoPerdidaFim =
     " segundos. Os arquivos restantes não foram atualizados.";
+// The connection broke and the server could not be reached again; the library's text follows.
+inline constexpr const char* servidorInacessivel =
+    "A conexão com o servidor FTP foi perdida e não pôde ser refeita. Os arquivos restantes não "
+    "foram atualizados.";
+// The server sent a listing too large to take; the library's text follows.
+inline constexpr const char* listagemGrandeDemais =
+    "O servidor FTP enviou uma listagem de pasta grande demais, que foi recusada, e a conexão foi "
+    "encerrada. Os arquivos restantes não foram atualizados.";
+// Between a message and the library's own text.
+inline constexpr const char* detalhe = "\n\nDetalhe: ";
+// A file that could not be fetched: "Não foi possível baixar o arquivo \"" + name + "\"." + detail.
+inline constexpr const char* baixaFalhou = "Não foi possível baixar o arquivo \"";
+inline constexpr const char* baixaFalhouFim = "\".";
+// An FTP step of the run that failed (a folder refused, a listing that failed); the library's
+// text follows.
+inline constexpr const char* falhaFtp = "O servidor FTP recusou ou interrompeu a atualização.";
 inline constexpr const char* semJanelaScripts =
     "A janela de atualização de scripts não foi criada.";
 

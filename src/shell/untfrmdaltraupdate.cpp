@@ -3,6 +3,7 @@
 #include "discovery/SysInfoFile.h"
 #include "platform/LibraryNames.h"
 #include "platform/Platform.h"
+#include "scripts/ScriptConnections.h"
 #include "shell/Glyphs.h"
 #include "shell/GradientBackground.h"
 #include "shell/ImageList.h"
@@ -10,6 +11,7 @@
 #include "shell/PanelStatusBar.h"
 #include "shell/WindowPlacement.h"
 #include "shell/texts.h"
+#include "update/LauncherFiles.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,9 +26,6 @@ QPointer<Tfrmdaltraupdate> frmdaltraupdate;
 QPointer<QWidget> aguarde;
 
 namespace {
-
-const char* const launcherFile = "TarvEmpr.exe";
-const char* const launcherOldFile = "TarvEmpr.old";
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -261,8 +260,8 @@ void Tfrmdaltraupdate::FormCreate() {
     }
 
     path_inicio = platform::currentFolder();
-    if (platform::exists(launcherFile) || platform::exists(launcherOldFile)) {
-        arq_tarvempr = path_inicio + platform::separator() + launcherFile;
+    if (platform::exists(update::kLauncherFile) || platform::exists(update::kLauncherOldFile)) {
+        arq_tarvempr = path_inicio + platform::separator() + update::kLauncherFile;
     } else {
         arq_tarvempr.clear();
     }
@@ -329,6 +328,8 @@ void Tfrmdaltraupdate::closeEvent(QCloseEvent* event) {
         return;
     }
     delete aguarde.data();
+    // The connections go with the panel that showed them.
+    conexoesScripts_.reset();
 
     // The folder that is current now (the installation root after discovery) names the copy.
     try {

@@ -15,10 +15,11 @@
 #include <QWidget>
 
 #include "net/FtpClient.h"
-#include "scripts/ScriptUpdateHost.h"
-#include "shell/CompanyDatabase.h"
+#include "scripts/uAguarde.h"
+#include "update/CompanyDatabase.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace shell {
@@ -27,7 +28,7 @@ class ImageList;
 class PanelStatusBar;
 } // namespace shell
 
-class Tfrmdaltraupdate : public QWidget, public scripts::ScriptUpdateHost {
+class Tfrmdaltraupdate : public QWidget, public ScriptPanelOwner {
     Q_OBJECT
   public:
     // Runs the creation step: private copy of the MySQL client library, start folder, launcher.
@@ -48,7 +49,7 @@ class Tfrmdaltraupdate : public QWidget, public scripts::ScriptUpdateHost {
     // Last transfer rate in kilobytes per second, shared by every transfer; 0 at each begin.
     double TransferRate = 0.0;
     // The company database of a Tarv-Empresa installation, read by discovery.
-    shell::CompanyDatabase Database1;
+    update::CompanyDatabase Database1;
     // FTP client of the update run; its events drive the progress handlers below.
     net::FtpClient ftpupdate;
 
@@ -108,7 +109,12 @@ class Tfrmdaltraupdate : public QWidget, public scripts::ScriptUpdateHost {
     void Button3Click();
     void Timer2Timer();
 
-    // What the script-update window reads and shows through this window.
+    // What the script-update window reads and shows through this window; the connections are
+    // made on first use and closed when the window closes.
+    scripts::ScriptConnections& scriptConnections() override;
+    // Whether the script panel's last showing updated every ticked database; true without a
+    // panel, which runs nothing.
+    bool scriptsConcluidos() const;
     std::vector<scripts::DatabaseEntry> scriptDatabaseEntries() override;
     std::string scriptAliasLocation(const std::string& upperAlias) override;
     std::string scriptReportFolder() override;
@@ -125,6 +131,7 @@ class Tfrmdaltraupdate : public QWidget, public scripts::ScriptUpdateHost {
     void montaJanela();
 
     bool descobertaFeita_ = false;
+    std::unique_ptr<scripts::ScriptConnections> conexoesScripts_;
 };
 
 // The application's main window.

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -86,12 +87,12 @@ TEST(DownloadWindow, EmptyAddressFetchesNothingAndClosesAfterTheTick) {
 TEST(DownloadWindow, FetchesTheFileWithAProportionOrABusyBar) {
     HttpFileServer server;
     server.route("/com", R"({"size": 500000, "chunk": 50000})");
-    server.route("/sem", R"({"size": 500000, "chunk": 50000, "no_length": true})");
+    server.route("/chunks", R"({"size": 500000, "chunk": 50000, "chunked": true})");
     struct Case {
         const char* path;
         int maximum;
     };
-    for (const Case c : {Case{"/com", 500000}, Case{"/sem", 0}}) {
+    for (const Case c : {Case{"/com", 500000}, Case{"/chunks", 0}}) {
         SCOPED_TRACE(c.path);
         ScratchFolder folder;
         Taviso_download window(nullptr);
@@ -119,7 +120,9 @@ TEST(DownloadWindow, FailedTransfersLeaveBaixouFalseAndTheFileAsItWas) {
     server.route("/302", R"({"status": 302, "location": "/novo"})");
     server.route("/301", R"({"status": 301, "location": "/novo"})");
     server.route("/cortado", R"({"size": 100000, "cut_at": 30000})");
-    for (const char* path : {"/404", "/302", "/301", "/cortado"}) {
+    server.route("/vazio", R"({"body": ""})");
+    server.route("/sem-tamanho", R"({"size": 100000, "cut_at": 30000, "no_length": true})");
+    for (const char* path : {"/404", "/302", "/301", "/cortado", "/vazio", "/sem-tamanho"}) {
         SCOPED_TRACE(path);
         for (const bool existed : {false, true}) {
             ScratchFolder folder;
@@ -200,7 +203,7 @@ TEST(DownloadWindow, ClosingBeforeTheTickReturnsAtOnceAndFetchesNothing) {
     EXPECT_FALSE(fs::exists(window.arq));
 }
 
-TEST(DownloadWindow, SlowTransferKeepsPaintingAndOutlivesACloseRequest) {
+TEST(DownloadWindow, SlowTransferKeepsPainting) {
     HttpFileServer server;
     // Ten pieces a quarter of a second apart: about 2.5 s.
     server.route("/lento", R"({"size": 100000, "chunk": 10000, "chunk_delay": 0.25})");
@@ -221,18 +224,9 @@ TEST(DownloadWindow, SlowTransferKeepsPaintingAndOutlivesACloseRequest) {
         }
     });
     ticker.start();
-    bool closeAsked = false;
-    bool visibleAfterClose = false;
-    QTimer::singleShot(700, &window, [&] {
-        closeAsked = window.Transferindo();
-        window.close();
-        visibleAfterClose = window.isVisible();
-    });
 
     const auto took = runModal(window);
 
-    EXPECT_TRUE(closeAsked);
-    EXPECT_TRUE(visibleAfterClose);
     EXPECT_TRUE(window.baixou);
     EXPECT_EQ(fs::file_size(window.arq), 100000u);
     EXPECT_GE(took, std::chrono::milliseconds(2000));
@@ -241,6 +235,42 @@ TEST(DownloadWindow, SlowTransferKeepsPaintingAndOutlivesACloseRequest) {
     EXPECT_GE(ticksDuringTransfer, 6);
     ASSERT_GE(paintsAtTransferStart, 0);
     EXPECT_GE(counter.paints - paintsAtTransferStart, 5);
+}
+
+// The close box during a transfer cancels it: the window closes at once, nothing was fetched and
+// the file is as it was.
+TEST(DownloadWindow, CloseBoxCancelsARunningTransfer) {
+    HttpFileServer server;
+    // Twenty seconds of transfer if nothing stopped it.
+    server.route("/lento", R"({"size": 200000, "chunk": 10000, "chunk_delay": 1})");
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "file existed" : "no file before");
+        ScratchFolder folder;
+        if (existed)
+            folder.write("Servidor.exe", "antigo");
+        Taviso_download window(nullptr);
+        window.url = server.url("/lento");
+        window.arq = folder.file("Servidor.exe");
+        bool closeAsked = false;
+        QTimer::singleShot(700, &window, [&] {
+            closeAsked = window.Transferindo();
+            window.close();
+        });
+
+        const auto took = runModal(window);
+
+        EXPECT_TRUE(closeAsked);
+        EXPECT_TRUE(window.Cancelado());
+        EXPECT_FALSE(window.baixou);
+        EXPECT_LT(took, std::chrono::milliseconds(2500));
+        if (existed) {
+            EXPECT_EQ(folder.read("Servidor.exe"), "antigo");
+        } else {
+            EXPECT_FALSE(fs::exists(window.arq));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                  existed ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // user would. A forked test process cannot paint (the parent's paint threads are not there).
 //   script_failure_window FOLDER PORT USER PASSWORD DATABASE
 #include "scripts/HostTest.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
 #include "shell/Unit2.h"
@@ -31,13 +32,13 @@ int main(int argc, char** argv) {
 
     auto window = std::make_unique<Tfrmdaltraupdate>();
     window->path_inicio = argv[1];
-    auto* scriptsWindow = new Taguarde(window.get(), "");
-    db::ParamList& params = scriptsWindow->Database1.params();
+    auto* scriptsWindow = new Taguarde(window.get(), window->scriptConnections());
+    db::ParamList& params = window->scriptConnections().remote.params();
     params.set(1, std::string("User_Name=") + argv[3]);
     params.set(2, std::string("Password=") + argv[4]);
     params.set(3, "Server=127.0.0.1");
     params.set(5, std::string("Port=") + argv[2]);
-    scriptsWindow->Database1.open();
+    window->scriptConnections().remote.open();
     aguarde = scriptsWindow;
 
     auto* item = new QListWidgetItem(QString::fromLocal8Bit(argv[5]), window->CheckListBox1);

@@ -133,7 +133,7 @@ TEST_F(FirebirdConnectionTest, WorkStaysOpenUntilCommitRollbackOrClose) {
                   .query("SELECT MON$LOCK_TIMEOUT FROM MON$TRANSACTIONS "
                          "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION")
                   .value(0, "MON$LOCK_TIMEOUT"),
-              "60");
+              "10");
     connection.rollback();
     EXPECT_EQ(connection.query("SELECT A FROM T").size(), 0u);
 

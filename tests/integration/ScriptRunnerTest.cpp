@@ -325,3 +325,71 @@ TEST_F(ScriptRunnerTest, ALostConnectionIsRaisedNotReported) {
 }
 
 } // namespace
+
+namespace {
+
+// A NUL inside a statement never cuts it: the engine reads a statement only up to a NUL, whatever
+// length it is given, and would delete every row here. The statement fails whole, as a statement
+// of the script, and the NUL of a line after the last terminator takes the appended version mark
+// with it instead of cutting it.
+TEST_F(ScriptRunnerTest, AStatementHoldingANulFailsWholeAndRunsNothing) {
+    ASSERT_TRUE(run({"CREATE TABLE T (ID INTEGER);", "INSERT INTO T VALUES (1);",
+                     "INSERT INTO T VALUES (2);", "INSERT INTO T VALUES (3);"}));
+    connection.commit();
+    const std::vector<std::string> scripts[] = {
+        {std::string("DELETE FROM T\0 WHERE ID = 2;", 28)},
+        {"DELETE FROM T WHERE ID = 2;", std::string("\0", 1), " ", "DELETE FROM T;"},
+    };
+    for (const std::vector<std::string>& script : scripts) {
+        Recorder fresh;
+        runner.script() = script;
+        EXPECT_FALSE(runner.run(fresh));
+        EXPECT_EQ(runner.errorCount(), 1);
+        ASSERT_EQ(fresh.errors.size(), 1u);
+        EXPECT_NE(fresh.errors[0].first.find("NUL"), std::string::npos) << fresh.errors[0].first;
+        connection.rollback();
+        EXPECT_EQ(committed("SELECT ID FROM T ORDER BY ID"),
+                  (std::vector<std::string>{"1", "2", "3"}));
+    }
+}
+
+// A line rewritten from a statement that merely holds the words SET TERM stops the script as a bad
+// command, as the engine's tool stops, instead of changing the terminator and dropping the rest.
+TEST_F(ScriptRunnerTest, TextAfterANewTerminatorStopsTheScript) {
+    ASSERT_TRUE(
+        run({"CREATE TABLE T (ID INTEGER, TERMINAL INTEGER);", "INSERT INTO T VALUES (1, 0);"}));
+    connection.commit();
+    EXPECT_FALSE(
+        run({"SET CMDSEP  SET TERMINAL = 7 WHERE ID = 1;", "INSERT INTO T VALUES (2, 0);"}));
+    EXPECT_EQ(runner.errorCount(), 1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_NE(events.errors[0].first.find("Expected end of statement"), std::string::npos)
+        << events.errors[0].first;
+    connection.commit();
+    EXPECT_EQ(committed("SELECT ID FROM T"), (std::vector<std::string>{"1"}));
+}
+
+// A row that a second connection changed and has not committed: after the lock wait the run
+// raises a lock conflict, not a script error, and reports nothing.
+TEST_F(ScriptRunnerTest, ARowLockedElsewhereIsRaisedAsALockConflict) {
+    ASSERT_TRUE(run({"CREATE TABLE T (ID INTEGER, N INTEGER);", "INSERT INTO T VALUES (1, 0);"}));
+    connection.commit();
+    FirebirdConnection other(localParams(database));
+    other.open();
+    other.execute("UPDATE T SET N = 5 WHERE ID = 1");
+
+    runner.script() = {"INSERT INTO T VALUES (2, 0);", "UPDATE T SET N = 7 WHERE ID = 1;",
+                       "INSERT INTO T VALUES (3, 0);"};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(runner.run(events), db::LockConflict);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_LT(waited, std::chrono::seconds(30)) << "the lock was waited for a minute";
+    // The window kept painting while the lock was waited for.
+    EXPECT_GE(events.responsiveCalls, 10);
+    connection.rollback();
+    other.rollback();
+    EXPECT_EQ(committed("SELECT ID FROM T ORDER BY ID"), (std::vector<std::string>{"1"}));
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include "FtpTestServer.h"
 #include "ScratchFolder.h"
+#include "ServerCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #ifndef _WIN32
@@ -29,17 +31,6 @@ const char* const kPassword = "senha";
 
 bool contains(const std::vector<std::string>& lines, const std::string& wanted) {
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-}
-
-long countStarting(const std::vector<std::string>& lines, const std::string& start) {
-    return std::count_if(lines.begin(), lines.end(),
-                         [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-}
-
-bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(part) != std::string::npos;
-    });
 }
 
 std::vector<std::string> namesIn(const std::string& folder) {
@@ -267,3 +258,59 @@ TEST_F(FtpClientField, TemporaryFileOfAKilledRunDoesNotOutliveTheNextFetch) {
 #endif
 
 } // namespace
+
+// A server that ends (crashes, is switched off) mid-session: the broken connection cannot be made
+// again, so the session is lost at once, whichever call met it, and later calls fail at once.
+TEST_F(FtpClientField, AServerThatEndsLosesTheSessionAtOnce) {
+    struct Case {
+        const char* what;
+        const char* dieOn;
+        std::function<void(net::FtpClient&)> call;
+    };
+    remote.write("a.bin", "aaaa");
+    remote.write("sub/b.bin", "bbbb");
+    ScratchFolder into;
+    const Case cases[] = {
+        {"a fetch", "RETR", [&](net::FtpClient& c) { c.Get("a.bin", into.file("a.bin")); }},
+        {"a folder change", "CWD sub", [](net::FtpClient& c) { c.ChangeDir("sub"); }},
+        {"a listing", "LIST", [](net::FtpClient& c) { c.List(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({.dieOn = c.dieOn});
+        client.Connect();
+        EXPECT_THROW(c.call(client), net::FtpConnectionLost);
+        EXPECT_TRUE(client.Lost());
+        EXPECT_EQ(client.Loss(), net::FtpLoss::Unreachable);
+        EXPECT_NE(client.LossText().find("Connection to the FTP server lost"), std::string::npos)
+            << client.LossText();
+        const auto after = Clock::now();
+        EXPECT_EQ(client.Size("a.bin"), -1);
+        EXPECT_THROW(client.List(), net::FtpConnectionLost);
+        client.Disconnect();
+        EXPECT_LT(seconds(Clock::now() - after), 1.0);
+    }
+}
+
+// A listing over 64 MiB is refused and the session lost: a server that sends that much is not one
+// to go on with.
+TEST_F(FtpClientField, AListingOver64MiBLosesTheSession) {
+    std::string huge;
+    const std::string line = "-rw-r--r-- 1 remsup remsup 6 Mar 05  2021 " + std::string(80, 'x');
+    while (huge.size() <= net::kMaxListingBytes + (2u << 20)) {
+        huge += line + "\r\n";
+    }
+    remote.write("sub/a.bin", "aaaa");
+    start({.listings = {{"sub", remote.write("listing", huge)}}});
+    huge = {};
+    client.Connect();
+    client.ChangeDir("sub");
+    try {
+        client.List();
+        ADD_FAILURE() << "the listing was taken";
+    } catch (const net::FtpConnectionLost& error) {
+        EXPECT_STREQ(error.what(), "Listing larger than 64 MiB refused.");
+    }
+    EXPECT_EQ(client.Loss(), net::FtpLoss::ListingTooLarge);
+    EXPECT_THROW(client.ChangeDirUp(), net::FtpConnectionLost);
+}

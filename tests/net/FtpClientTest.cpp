@@ -234,9 +234,12 @@ TEST_F(FtpClientTest, BrokenTransferLeavesTheOldFile) {
     EXPECT_EQ(local.read("cut-app.exe"), "old program");
     EXPECT_EQ(namesIn(local.path()), std::vector<std::string>{"cut-app.exe"});
     EXPECT_TRUE(contains(server->commands(), "CUT"));
-    EXPECT_FALSE(client.Connected()) << "the server dropped the session";
+    // The server dropped the session; a new login at once found it still there, so the session
+    // is not lost and carries on with the next file.
+    EXPECT_FALSE(client.Lost());
+    const std::vector<std::string> commands = server->commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "CONNECT"), 2);
 
-    // The session carries on with the next file over a new connection.
     client.Get("next.txt", local.file("next.txt"));
     EXPECT_EQ(local.read("next.txt"), "next");
     EXPECT_TRUE(client.Connected());

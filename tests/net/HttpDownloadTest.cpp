@@ -95,16 +95,16 @@ TEST(HttpDownload, SendsTheFixedRequestWithoutProxyRangeOrAuthentication) {
         EXPECT_TRUE(request.header(absent).empty()) << absent;
 }
 
-TEST(HttpDownload, WritesTheBodyWithOrWithoutAnnouncedLength) {
+TEST(HttpDownload, WritesTheBodyWithItsLengthOrInChunks) {
     HttpFileServer server;
     const std::string body = pattern(300000);
     server.route("/com", R"({"size": 300000, "chunk": 20000})");
-    server.route("/sem", R"({"size": 300000, "chunk": 20000, "no_length": true})");
+    server.route("/chunks", R"({"size": 300000, "chunk": 20000, "chunked": true})");
     struct Case {
         const char* path;
         std::int64_t announced;
     };
-    for (const Case c : {Case{"/com", 300000}, Case{"/sem", -1}}) {
+    for (const Case c : {Case{"/com", 300000}, Case{"/chunks", -1}}) {
         SCOPED_TRACE(c.path);
         ScratchFolder folder;
         folder.write("Servidor.exe", "versao antiga");
@@ -132,7 +132,20 @@ TEST(HttpDownload, FailedAnswersLeaveTheTargetAsItWas) {
     server.route("/301", R"({"status": 301, "location": "/novo"})");
     server.route("/302", R"({"status": 302, "location": "/novo", "body": "movido"})");
     server.route("/cortado", R"({"size": 200000, "cut_at": 120000})");
-    const std::vector<std::string> paths{"/404", "/500", "/301", "/302", "/cortado"};
+    // Answers of 200 that cannot be trusted to hold the whole file.
+    server.route("/vazio", R"({"body": ""})");
+    server.route("/vazio-chunks", R"({"body": "", "chunked": true})");
+    server.route("/sem-tamanho", R"({"body": "<html>manutencao</html>", "no_length": true})");
+    server.route("/sem-tamanho-cortado",
+                 R"({"size": 200000, "cut_at": 100000, "no_length": true})");
+    server.route("/chunks-cortado", R"({"size": 200000, "cut_at": 100000, "chunked": true})");
+    const std::vector<std::string> paths{"/404",           "/500",         "/301",
+                                         "/302",           "/cortado",     "/vazio",
+                                         "/vazio-chunks",  "/sem-tamanho", "/sem-tamanho-cortado",
+                                         "/chunks-cortado"};
+    const std::vector<std::string> successAnswers{
+        "/cortado",       "/vazio", "/vazio-chunks", "/sem-tamanho", "/sem-tamanho-cortado",
+        "/chunks-cortado"};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         for (const bool existed : {true, false}) {
@@ -157,7 +170,8 @@ TEST(HttpDownload, FailedAnswersLeaveTheTargetAsItWas) {
             // A redirect is not followed: one request only.
             EXPECT_EQ(server.requests().size(), before + 1);
             EXPECT_EQ(log.ends, 1);
-            if (path != "/cortado") {
+            if (std::find(successAnswers.begin(), successAnswers.end(), path) ==
+                successAnswers.end()) {
                 EXPECT_TRUE(log.begins.empty());
             }
         }
@@ -205,6 +219,61 @@ TEST(HttpDownload, StalledServerFailsAfterTheNoDataLimitWhileIdleKeepsRunning) {
     EXPECT_LT(log.longestIdleGap, std::chrono::milliseconds(600));
     EXPECT_FALSE(fs::exists(folder.file("Servidor.exe")));
     EXPECT_TRUE(strayFiles(folder.path(), "").empty());
+}
+
+TEST(HttpDownload, TrickleFailsAfterTheLowSpeedLimitWhileASlowLinePasses) {
+    HttpFileServer server;
+    // 4 bytes a second: data keeps coming, so only the low-speed limit ends it.
+    server.route("/gotejando", R"({"size": 100000, "chunk": 4, "chunk_delay": 1})");
+    // About 40 KB/s for two and a half seconds.
+    server.route("/lento", R"({"size": 100000, "chunk": 10000, "chunk_delay": 0.25})");
+    struct Case {
+        const char* path;
+        bool fetched;
+    };
+    for (const Case c : {Case{"/gotejando", false}, Case{"/lento", true}}) {
+        SCOPED_TRACE(c.path);
+        ScratchFolder folder;
+        folder.write("Servidor.exe", "versao antiga");
+        net::HttpDownload http;
+        http.LowSpeedBytesPerSecond = 1000;
+        http.LowSpeedSeconds = 2;
+        const auto start = Clock::now();
+
+        if (c.fetched) {
+            http.Get(server.url(c.path), folder.file("Servidor.exe"));
+            EXPECT_EQ(folder.read("Servidor.exe"), pattern(100000));
+        } else {
+            EXPECT_THROW(http.Get(server.url(c.path), folder.file("Servidor.exe")),
+                         net::HttpDownloadError);
+            EXPECT_EQ(folder.read("Servidor.exe"), "versao antiga");
+            EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
+        }
+        EXPECT_TRUE(strayFiles(folder.path(), "Servidor.exe").empty());
+    }
+}
+
+TEST(HttpDownload, CancelEndsTheTransferAtOnceAndKeepsTheTarget) {
+    HttpFileServer server;
+    // Twenty seconds of transfer if nothing stopped it.
+    server.route("/lento", R"({"size": 200000, "chunk": 10000, "chunk_delay": 1})");
+    ScratchFolder folder;
+    folder.write("Servidor.exe", "versao antiga");
+    net::HttpDownload http;
+    EventLog log;
+    log.attach(http);
+    bool cancel = false;
+    http.events.work = [&cancel](std::int64_t) { cancel = true; };
+    http.events.cancelled = [&cancel] { return cancel; };
+    const auto start = Clock::now();
+
+    EXPECT_THROW(http.Get(server.url("/lento"), folder.file("Servidor.exe")),
+                 net::HttpDownloadError);
+
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(log.ends, 1);
+    EXPECT_EQ(folder.read("Servidor.exe"), "versao antiga");
+    EXPECT_TRUE(strayFiles(folder.path(), "Servidor.exe").empty());
 }
 
 TEST(HttpDownload, NoRequestWhenTheFileCannotBeCreatedOrNoAddressIsGiven) {

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using Lines = std::vector<std::string>;
 
@@ -61,7 +66,10 @@ TEST(FailureReport, LinesHeadTheScriptAndWriteSetTermBack) {
 TEST(FailureReport, IsWrittenWithCrLfAndReplacesAnOlderFile) {
     ScratchFolder folder;
     const std::string path = folder.write("r.TXT", "older and longer content");
-    EXPECT_EQ(scripts::writeReport(path, {"/* ERRO: ", "a\r\nb", "", "ção"}), std::nullopt);
+    const scripts::ReportWrite written =
+        scripts::writeReport(path, {"/* ERRO: ", "a\r\nb", "", "ção"});
+    EXPECT_TRUE(written.onDisk);
+    EXPECT_EQ(written.problem, std::nullopt);
     EXPECT_EQ(folder.read("r.TXT"), "/* ERRO: \r\na\r\nb\r\n\r\nção\r\n");
 }
 
@@ -69,10 +77,76 @@ TEST(FailureReport, AFileThatCannotBeWrittenGivesTheReason) {
     ScratchFolder folder;
     // A folder standing where the file should go fails for root too.
     std::filesystem::create_directory(folder.file("taken.TXT"));
-    const auto problem = scripts::writeReport(folder.file("taken.TXT"), {"x"});
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("não foi possível"), std::string::npos) << *problem;
+    const auto taken = scripts::writeReport(folder.file("taken.TXT"), {"x"});
+    EXPECT_FALSE(taken.onDisk);
+    ASSERT_TRUE(taken.problem.has_value());
+    EXPECT_NE(taken.problem->find("não foi possível"), std::string::npos) << *taken.problem;
     const auto missing = scripts::writeReport(folder.file("no/such/folder/r.TXT"), {"x"});
-    ASSERT_TRUE(missing.has_value());
-    EXPECT_NE(missing->find("pasta não encontrada"), std::string::npos) << *missing;
+    EXPECT_FALSE(missing.onDisk);
+    ASSERT_TRUE(missing.problem.has_value());
+    EXPECT_NE(missing.problem->find("pasta não encontrada"), std::string::npos) << *missing.problem;
+}
+
+#ifndef _WIN32
+// A disk that fills up half-way (here a file-size limit, which fails writes the same way): the
+// part written stays, error text first, and the reason says so.
+TEST(FailureReport, AReportCutShortKeepsItsBeginning) {
+    ScratchFolder folder;
+    const std::string path = folder.file("r.TXT");
+    const std::vector<std::string> lines{"/* ERRO: ", " ", "Table unknown NADA",  " ",
+                                         ".....  */", " ", std::string(5000, 'x')};
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const scripts::ReportWrite written = scripts::writeReport(path, lines);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+
+    EXPECT_TRUE(written.onDisk);
+    ASSERT_TRUE(written.problem.has_value());
+    EXPECT_NE(written.problem->find("em parte"), std::string::npos) << *written.problem;
+    const std::string kept = folder.read("r.TXT");
+    EXPECT_EQ(kept.size(), 100u);
+    EXPECT_EQ(kept.rfind("/* ERRO: \r\n \r\nTable unknown NADA\r\n", 0), 0u) << kept;
+}
+
+#endif
+
+// A long path entry is cut so that the name fits a file system's 255 bytes, never inside a
+// character, and the report can then be written.
+TEST(FailureReport, ANameTooLongForTheFileSystemIsShortened) {
+    ScratchFolder folder;
+    struct Case {
+        const char* what;
+        std::string entry;
+    };
+    // The cut falls on the second byte of "ç".
+    const std::string accented = "F-/dados/" + std::string(203, 'a') + "ção";
+    for (const Case& c :
+         {Case{"ASCII path of 234 characters", "F-/" + std::string(230, 'd') + ".fdb"},
+          Case{"an accented letter where the cut falls", accented},
+          Case{"short entry untouched", "F-DADOS"}}) {
+        SCOPED_TRACE(c.what);
+        const std::string path =
+            scripts::reportFileName(folder.path(), "25/03/2024", "14:05:09", c.entry);
+        const std::string name = std::filesystem::path(path).filename().string();
+        EXPECT_LE(name.size(), scripts::kMaxFileNameBytes);
+#ifdef _WIN32
+        EXPECT_LE(path.size(), scripts::kMaxPathBytes);
+#endif
+        EXPECT_EQ(name.rfind("SCRIPT_ERRO_DT_25-03-2024_HR_14-05-09 F-", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".TXT");
+        // Never half a character: the name is still valid UTF-8 (no lone lead byte before ".TXT").
+        const unsigned char last = static_cast<unsigned char>(name[name.size() - 5]);
+        EXPECT_TRUE(last < 0x80 || (last & 0xC0) == 0x80) << name;
+        const scripts::ReportWrite written = scripts::writeReport(path, {"x"});
+        EXPECT_TRUE(written.onDisk);
+        EXPECT_EQ(written.problem, std::nullopt) << *written.problem;
+    }
+    EXPECT_EQ(std::filesystem::path(scripts::reportFileName("/i", "1/2/3", "4:5:6", "F-DADOS"))
+                  .filename()
+                  .string(),
+              "SCRIPT_ERRO_DT_1-2-3_HR_4-5-6 F-DADOS.TXT");
 }

@@ -1,6 +1,7 @@
 #include "scripts/DayCacheFile.h"
 #include "scripts/DeploymentConstants.h"
 #include "scripts/HostTest.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/texts.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
@@ -82,7 +83,8 @@ TEST_F(TaguardeTest, ScriptServerParametersTakeTheConfiguredOrTheResolvedAddress
         if (c.atualizaCfg)
             folder.write("atualiza.cfg", *c.atualizaCfg);
 
-        Taguarde window(nullptr, "");
+        scripts::ScriptConnections connections;
+        connections.setUp("");
 
         const std::vector<std::string> expected{"Database=mssistema",
                                                 "User_Name=" + Unscramble(ScriptServerUser),
@@ -90,7 +92,7 @@ TEST_F(TaguardeTest, ScriptServerParametersTakeTheConfiguredOrTheResolvedAddress
                                                 c.server,
                                                 "DriverID=MySQL",
                                                 c.port};
-        EXPECT_EQ(window.Database1.params().entries(), expected);
+        EXPECT_EQ(connections.remote.params().entries(), expected);
         // The service is asked also when the address is configured.
         EXPECT_EQ(server.requests().size(), ++requests);
     }
@@ -104,28 +106,32 @@ TEST_F(TaguardeTest, UnreachableResolutionServiceFallsBackQuickly) {
     }
     HostTest::setTodayForTests([] { return scripts::CalendarDate{2026, 3, 9}; });
     const auto start = std::chrono::steady_clock::now();
-    Taguarde window(nullptr, "");
+    scripts::ScriptConnections connections;
+    connections.setUp("");
     HostTest::setTodayForTests(nullptr);
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(window.Database1.params().at(3), "Server=" + Unscramble(ScriptServerFallback2));
-    EXPECT_EQ(window.Database1.params().at(5), "Port=3306");
+    EXPECT_EQ(connections.remote.params().at(3), "Server=" + Unscramble(ScriptServerFallback2));
+    EXPECT_EQ(connections.remote.params().at(5), "Port=3306");
 }
 
 TEST_F(TaguardeTest, LocalDatabaseParametersAreFixed) {
-    Taguarde window(nullptr, "");
+    scripts::ScriptConnections connections;
+    connections.setUp("");
     const std::vector<std::string> expected{"Database=",       "DriverID=IB",  "User_Name=root",
                                             "Password=847305", "SQLDialect=1", "PageSize=4096"};
-    EXPECT_EQ(window.IBDatabase1.params().entries(), expected);
-    EXPECT_TRUE(window.tipo.empty());
+    EXPECT_EQ(connections.local.params().entries(), expected);
 }
 
-TEST_F(TaguardeTest, MissingFirebirdClientIsAnnouncedAndLeavesTheDefaultClient) {
-    Taguarde window(nullptr, "");
-    EXPECT_EQ(messages, std::vector<std::string>{scripts::texts::kFirebirdClientMissing});
-    EXPECT_EQ(messages.front(), "Arquivo do Firebird fbclient.dll não encontrado.");
-    EXPECT_EQ(window.IBDatabase1.clientLibrary(), "");
-    EXPECT_EQ(window.Database1.clientLibrary(), "");
+TEST_F(TaguardeTest, MissingFirebirdClientIsReportedAndLeavesTheDefaultClient) {
+    scripts::ScriptConnections connections;
+    EXPECT_FALSE(connections.setUp(""));
+    // Saying so is the window's part.
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(std::string(scripts::texts::kFirebirdClientMissing),
+              "Arquivo do Firebird fbclient.dll não encontrado.");
+    EXPECT_EQ(connections.local.clientLibrary(), "");
+    EXPECT_EQ(connections.remote.clientLibrary(), "");
 }
 
 TEST_F(TaguardeTest, ClientLibrariesAreChosenFromTheCurrentAndDllFolders) {
@@ -149,20 +155,24 @@ TEST_F(TaguardeTest, ClientLibrariesAreChosenFromTheCurrentAndDllFolders) {
         for (const std::string& file : c.files)
             here.write(file);
 
-        Taguarde window(nullptr, here.file("dll") + "/");
+        scripts::ScriptConnections connections;
+        EXPECT_TRUE(connections.setUp(here.file("dll") + "/"));
 
-        EXPECT_TRUE(messages.empty());
-        ASSERT_FALSE(window.IBDatabase1.clientLibrary().empty());
-        EXPECT_TRUE(std::filesystem::equivalent(window.IBDatabase1.clientLibrary(),
+        ASSERT_FALSE(connections.local.clientLibrary().empty());
+        EXPECT_TRUE(std::filesystem::equivalent(connections.local.clientLibrary(),
                                                 here.file("libfbclient.so")));
-        ASSERT_FALSE(window.Database1.clientLibrary().empty());
+        ASSERT_FALSE(connections.remote.clientLibrary().empty());
         EXPECT_TRUE(
-            std::filesystem::equivalent(window.Database1.clientLibrary(), here.file(c.mysql)));
+            std::filesystem::equivalent(connections.remote.clientLibrary(), here.file(c.mysql)));
     }
 }
 
 TEST_F(TaguardeTest, PanelShowsTheWaitNotice) {
-    Taguarde window(nullptr, "");
+    scripts::ScriptConnections connections;
+    Taguarde window(nullptr, connections);
+    // The panel only shows: making it asks no server and looks for no library.
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(connections.remote.params().at(1), "User_Name=");
     EXPECT_EQ(window.size(), QSize(183, 90));
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Aviso"));
@@ -184,7 +194,8 @@ class CountingTaguarde : public Taguarde {
 };
 
 TEST_F(TaguardeTest, ShowingStartsTheScriptRunOnce) {
-    CountingTaguarde window(nullptr, "");
+    scripts::ScriptConnections connections;
+    CountingTaguarde window(nullptr, connections);
     EXPECT_FALSE(window.Timer1->isActive());
     EXPECT_EQ(window.Timer1->interval(), 100);
 

@@ -121,8 +121,19 @@ class RecordingUser : public scripts::ServiceFileUser {
     std::vector<Download> downloads;
     // What the service file looked like when the download began.
     bool fileExistedAtDownload = false;
+    // Whether the service's program ran while each message was shown.
+    std::vector<bool> runningAtMessage;
+    std::string servico; // the service's file, for the above
+    int idles = 0;
+    std::function<void()> onMessage;
 
-    void mensagem(const std::string& text) override { messages.push_back(text); }
+    void mensagem(const std::string& text) override {
+        messages.push_back(text);
+        runningAtMessage.push_back(!running(servico).empty());
+        if (onMessage)
+            onMessage();
+    }
+    void processarMensagens() override { ++idles; }
     bool baixar(const std::string& nome, const std::string& url, const std::string& arq) override {
         downloads.push_back({nome, url, arq});
         fileExistedAtDownload = fs::exists(arq);
@@ -148,7 +159,12 @@ class ServiceFileFixture : public testing::Test {
         setenv("PATH", (std::string(DAU_FAKE_BIN) + ":" + savedPath).c_str(), 1);
         setenv("DAU_FAKE_SYSTEMCTL_LOG", logFile.c_str(), 1);
         setenv("DAU_FAKE_SERVICE_FILE", servico.c_str(), 1);
-        unsetenv("DAU_FAKE_SERVICE_STUBBORN");
+        for (const char* name : {"DAU_FAKE_SERVICE_STUBBORN", "DAU_FAKE_SERVICE_START",
+                                 "DAU_FAKE_SERVICE_START_TIMES"})
+            unsetenv(name);
+        user.servico = servico;
+        // A service that does not run is given 3 s here, not the 30 s of a real one.
+        scripts::setServiceStartLimit(3000);
 
         // Every stop is followed by a 2,000 ms wait: the wait lasts until the stop is done.
         scripts::setSleeper([this](int milliseconds) {
@@ -182,6 +198,7 @@ class ServiceFileFixture : public testing::Test {
 
     void TearDown() override {
         scripts::setSleeper(nullptr);
+        scripts::setServiceStartLimit(0);
         FINALIZA_PROCESSO(nome);
         for (const pid_t pid : children) {
             kill(pid, SIGKILL);

@@ -319,7 +319,9 @@ TEST_F(ServiceFileStep, NoCopyMeansNoDeleteAndNoDownload) {
 
     runStep();
 
-    EXPECT_EQ(user.messages, std::vector<std::string>{scripts::texts::kServicoNaoBaixado});
+    EXPECT_EQ(user.messages,
+              std::vector<std::string>{scripts::texts::copiaNaoFeita(servico, servico + "_old")});
+    EXPECT_EQ(user.runningAtMessage, std::vector<bool>{true});
     EXPECT_TRUE(user.downloads.empty());
     EXPECT_EQ(versionOf(servico), "versao 1");
     EXPECT_TRUE(records().empty());

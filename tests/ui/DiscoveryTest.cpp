@@ -8,6 +8,7 @@
 #include "db/FirebirdConnection.h"
 #include "scripts/DeploymentConstants.h"
 #include "scripts/HostTest.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
 #include "shell/PanelStatusBar.h"
@@ -463,8 +464,8 @@ TEST_F(Discovery, SingleInstallationReadyToUpdate) {
     // The script server stays connected for the update; the local check is over.
     ASSERT_NE(scriptWindow(), nullptr);
     EXPECT_TRUE(scriptWindow()->Database1.isOpen());
-    EXPECT_FALSE(scriptWindow()->IBDatabase1.isOpen());
-    EXPECT_EQ(scriptWindow()->IBDatabase1.params().at(0), "Database=" + local);
+    EXPECT_FALSE(window->scriptConnections().local.isOpen());
+    EXPECT_EQ(window->scriptConnections().local.params().at(0), "Database=" + local);
 }
 
 TEST_F(Discovery, LocalDatabaseMissingClosesAfterTheTimer) {
@@ -486,7 +487,7 @@ TEST_F(Discovery, LocalDatabaseMissingClosesAfterTheTimer) {
     EXPECT_EQ(outcome.status, utf8("DaltraUpdate"));
     ASSERT_NE(scriptWindow(), nullptr);
     EXPECT_FALSE(scriptWindow()->Database1.isOpen());
-    EXPECT_FALSE(scriptWindow()->IBDatabase1.isOpen());
+    EXPECT_FALSE(window->scriptConnections().local.isOpen());
 }
 
 // A Tarv-Empresa installation none of whose companies has a database: nothing to check locally.
@@ -595,7 +596,7 @@ TEST_F(Discovery, TarvEmpresaWithTwoCompaniesIsReadyToUpdate) {
     EXPECT_EQ(currentFolder(), canonical(QStringLiteral("inst")));
     ASSERT_NE(scriptWindow(), nullptr);
     EXPECT_TRUE(scriptWindow()->Database1.isOpen());
-    EXPECT_EQ(scriptWindow()->IBDatabase1.params().at(0), "Database=" + loja1);
+    EXPECT_EQ(window->scriptConnections().local.params().at(0), "Database=" + loja1);
 }
 
 // The local check takes the first ticked line: a first company without a database is reported and

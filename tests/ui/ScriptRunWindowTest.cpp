@@ -7,8 +7,10 @@
 #include "TempFolder.h"
 #include "UpdateRunScriptServer.h"
 
+#include "db/FirebirdConnection.h"
 #include "db/SqlQuote.h"
 #include "scripts/HostTest.h"
+#include "scripts/ScriptConnections.h"
 #include "scripts/uAguarde.h"
 #include "scripts/uAguardeMessages.h"
 #include "shell/Unit1.h"
@@ -19,6 +21,7 @@
 #include <QListWidgetItem>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,19 +45,18 @@ class ScriptRunWindow : public ::testing::Test {
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         window = std::make_unique<Tfrmdaltraupdate>();
         window->path_inicio = start.native();
-        scriptsWindow = new Taguarde(window.get(), "");
-        db::ParamList& params = scriptsWindow->Database1.params();
+        scriptsWindow = new Taguarde(window.get(), window->scriptConnections());
+        db::ParamList& params = window->scriptConnections().remote.params();
         params.set(1, std::string("User_Name=") + UpdateRunScriptServer::user);
         params.set(2, std::string("Password=") + UpdateRunScriptServer::password);
         params.set(3, "Server=127.0.0.1");
         params.set(5, "Port=" + std::to_string(server.port()));
-        scriptsWindow->Database1.open();
-        scriptsWindow->Database1.execute(
+        window->scriptConnections().remote.open();
+        window->scriptConnections().remote.execute(
             "create table scripts (programa varchar(20) not null, versao varchar(10) not null, "
             "texto longblob not null, liberado char(1), data datetime, "
             "primary key (programa, versao))");
         aguarde = scriptsWindow;
-        messages.clear(); // the creation's word on the client library is not the run's
     }
     void TearDown() override {
         window.reset();
@@ -63,9 +65,9 @@ class ScriptRunWindow : public ::testing::Test {
     }
 
     void script(const std::string& versao, const std::string& texto) {
-        scriptsWindow->Database1.execute("insert into scripts values ('FISCAL', " +
-                                         db::sqlQuote(versao) + ", " + db::sqlQuote(texto) +
-                                         ", 'S', now())");
+        window->scriptConnections().remote.execute("insert into scripts values ('FISCAL', " +
+                                                   db::sqlQuote(versao) + ", " +
+                                                   db::sqlQuote(texto) + ", 'S', now())");
     }
 
     // A new database whose VERSAO names no service file.
@@ -123,13 +125,13 @@ TEST_F(ScriptRunWindow, UpdatesTheTickedAliasAndClosesItself) {
 
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_TRUE(scriptsWindow->scriptsConcluidos());
+    EXPECT_TRUE(window->scriptsConcluidos()) << "the main window tells what its panel did";
     EXPECT_EQ(version(path), "0002");
     EXPECT_EQ(scriptsWindow->pb1->value(), 100);
     EXPECT_LE((scriptsWindow->frameGeometry().center() - window->frameGeometry().center())
                   .manhattanLength(),
               2)
         << "the panel sits over the middle of the main window";
-    EXPECT_EQ(scriptsWindow->tipo, "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";
 }
 
@@ -195,4 +197,74 @@ TEST_F(ScriptRunWindow, AFailingScriptIsSavedShownAndEndsTheProgramWithCode2) {
     EXPECT_TRUE(driver.finished());
     EXPECT_EQ(shown, QStringLiteral("SCRIPT EM EXECUÇÃO SALVO: ") + reports[0]);
     EXPECT_EQ(confirmation.confirmacao, 0);
+}
+
+// Closing the panel while its run goes is refused, as the main window refuses: the run would go
+// on unseen. Once the run is over the panel closes itself.
+TEST_F(ScriptRunWindow, ThePanelCannotBeClosedWhileItsRunGoes) {
+    script("0001", "SET TERM ^ ;\r\nEXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                   "WHILE (I < 3000000) DO I = I + 1; END^\r\nSET TERM ; ^\r\n");
+    const std::string path = makeDatabase("LOJA.FDB");
+    tick(QString::fromStdString(path));
+    bool tried = false;
+    bool closed = true;
+    bool stillShown = false;
+    // Tried once the run is going: it shows the wait cursor meanwhile.
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (QApplication::overrideCursor() == nullptr) {
+            return;
+        }
+        probe.stop();
+        tried = true;
+        closed = scriptsWindow->close();
+        stillShown = scriptsWindow->isVisible();
+    });
+    probe.start(20);
+
+    ASSERT_TRUE(runWindow());
+
+    ASSERT_TRUE(tried) << "the run was over before the close was tried";
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(stillShown);
+    EXPECT_EQ(version(path), "0001");
+    EXPECT_TRUE(scriptsWindow->scriptsConcluidos());
+}
+
+// A ticked alias that names no database, and a database whose row another program holds: both
+// are told, neither is passed as updated, and the run counts as not concluded, so the update run
+// ends "com erros".
+TEST_F(ScriptRunWindow, SkippedAndLockedDatabasesEndTheRunNotConcluded) {
+    script("0001", "UPDATE T SET A = 2;");
+    const std::string path = makeDatabase("LOJA.FDB");
+    {
+        db::FirebirdConnection local({"Database=" + path, "User_Name=root", "Password=847305"});
+        local.open();
+        local.execute("CREATE TABLE T (A INTEGER)");
+        local.commit();
+        local.execute("INSERT INTO T VALUES (1)");
+    }
+    db::FirebirdConnection other({"Database=" + path, "User_Name=root", "Password=847305"});
+    other.open();
+    other.execute("UPDATE T SET A = 5");
+    tick(QStringLiteral("Sumida"));
+    tick(QString::fromStdString(path));
+
+    ASSERT_TRUE(runWindow());
+    other.rollback();
+
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Alias Sumida sem banco de dados no BDE: os scripts desta base não "
+                           "foram aplicados.");
+    EXPECT_EQ(messages[1].rfind("Os scripts da base " + path +
+                                    " não foram aplicados: ela está "
+                                    "em uso por outro programa",
+                                0),
+              0u)
+        << messages[1];
+    EXPECT_NE(messages[1].find("\n\n"), std::string::npos) << "the engine's text follows";
+    EXPECT_FALSE(scriptsWindow->scriptsConcluidos());
+    EXPECT_FALSE(window->scriptsConcluidos());
+    EXPECT_EQ(version(path), "0");
+    EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("SCRIPT_ERRO_DT_*")}).isEmpty());
 }

@@ -1,5 +1,6 @@
-// The update run of "Atualizar agora" against a real FTP server, a real script server (MariaDB)
-// for the FTP password, real files, and real helper processes standing in for the SAT programs.
+// The main window's side of the update run of "Atualizar agora", against a real FTP server, a real
+// script server (MariaDB) for the FTP password and real files: what the trees, labels and messages
+// show, the painting, and the program's end. The run itself is tested in tests/update.
 #include "../fixtures/FtpTestServer.h"
 #include "../fixtures/ScratchFolder.h"
 #include "MessageRecorder.h"
@@ -21,16 +22,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -255,25 +253,6 @@ TEST_F(UpdateRun, FirstRunFetchesEverythingTheNextOnlyWhatChanged) {
     EXPECT_EQ(localContent("prog.exe"), "programa novo");
 }
 
-// A fourth line of spaces selects the second password; "false" on the third gives active mode.
-TEST_F(UpdateRun, SecondPasswordAndActiveModeFromAtualizaCfg) {
-    FtpTestServer server(remote.path(), ftpPassword2);
-    atualizaCfg(server.port(), "false", "   ");
-    scriptServerAndWindow();
-
-    window->batualizarClick();
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
-    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
-    EXPECT_EQ(localContent("NFe/nfe.xml"), "<nfe/>");
-    const std::vector<std::string> commands = server.commands();
-    const auto sent = [&commands](const char* command) {
-        return std::any_of(commands.begin(), commands.end(),
-                           [command](const std::string& c) { return c.rfind(command, 0) == 0; });
-    };
-    EXPECT_TRUE(sent("PORT") || sent("EPRT"));
-    EXPECT_FALSE(sent("PASV") || sent("EPSV"));
-}
-
 // A file that cannot be replaced, a local folder that cannot be made, and a name that would leave
 // its folder: each fails on its own, the rest is fetched, and the script update is not shown.
 TEST_F(UpdateRun, FailuresAreReportedAndTheOtherFilesStillFetched) {
@@ -290,7 +269,11 @@ TEST_F(UpdateRun, FailuresAreReportedAndTheOtherFilesStillFetched) {
     EXPECT_TRUE(boxes.texts(BoxKind::ErrorReport).isEmpty());
     const QStringList information = boxes.texts(BoxKind::Information);
     ASSERT_EQ(information.size(), 3) << information.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_FALSE(information[0].trimmed().isEmpty()); // the fetch error's own text
+    // In Portuguese, the fetch error's own text as detail.
+    EXPECT_TRUE(information[0].startsWith(
+        utf8("Não foi possível baixar o arquivo \"prog.exe\".\n\nDetalhe: ")))
+        << information[0].toStdString();
+    EXPECT_GT(information[0].size(), 60);
     EXPECT_TRUE(information.contains(utf8("Nome de arquivo inválido recebido do servidor: ") +
                                      QStringLiteral("..\\fora.txt")))
         << information.join(QStringLiteral(" | ")).toStdString();
@@ -327,7 +310,9 @@ TEST_F(UpdateRun, ErrorThatTheRunDoesNotCatchEndsIt) {
     window->batualizarClick();
     const QStringList reports = boxes.texts(BoxKind::ErrorReport);
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_FALSE(reports[0].isEmpty());
+    EXPECT_TRUE(reports[0].startsWith(
+        utf8("O servidor FTP recusou ou interrompeu a atualização.\n\nDetalhe: NFe: ")))
+        << reports[0].toStdString();
     EXPECT_NE(window->lblstatus->text(), utf8(sucesso));
     EXPECT_NE(window->lblstatus->text(), utf8(comErros));
     EXPECT_EQ(scriptShows.shows, 0);
@@ -368,94 +353,6 @@ TEST_F(UpdateRun, ConnectionFailureEndsTheProgramWithCode2) {
             ::testing::ExitedWithCode(2),
             "BOX:Não foi possível estabelecer conexão ftp\\.\\|\\|TENTE MAIS TARDE\\.\\|.+");
     }
-}
-
-// The test program's sleeper, copied under the SAT programs' names, or empty when not built.
-fs::path sleeperProgram() {
-#ifdef DAU_TEST_SLEEPER
-    const fs::path program =
-        fs::path(QCoreApplication::applicationDirPath().toStdString()) / DAU_TEST_SLEEPER;
-#else
-    const fs::path program =
-        fs::path(QCoreApplication::applicationDirPath().toStdString()) / "test_sleeper";
-#endif
-    return fs::exists(program) ? program : fs::path();
-}
-
-bool running(qint64 pid) {
-    // An ended child of init may linger a moment before it is reaped.
-    const fs::path stat = "/proc/" + std::to_string(pid) + "/stat";
-    std::ifstream in(stat);
-    std::string pidText, name, state;
-    return in >> pidText >> name >> state && state != "Z";
-}
-
-TEST_F(UpdateRun, SatProgramsAreStoppedForTheUpdateAndStartedAgain) {
-    const fs::path sleeper = sleeperProgram();
-    if (sleeper.empty()) {
-        GTEST_SKIP() << "test_sleeper was not built beside the test program";
-    }
-    start.makeFolder(QStringLiteral("NFe"));
-    qint64 serverPid = 0;
-    qint64 clientPid = 0;
-    for (auto [name, pid] : {std::pair{"SatPonteServer.exe", &serverPid},
-                             std::pair{"SatPonteClient.exe", &clientPid}}) {
-        fs::copy_file(sleeper, local(std::string("NFe/") + name));
-        ASSERT_TRUE(
-            QProcess::startDetached(QString::fromStdString(local(std::string("NFe/") + name)),
-                                    {QStringLiteral("30")}, start.path(), pid));
-    }
-    FtpTestServer server(remote.path(), ftpPassword);
-    atualizaCfg(server.port());
-    scriptServerAndWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return running(serverPid) && running(clientPid); }, 5000));
-
-    // During the server's grace time: it was signalled and still runs. The programs are then
-    // replaced by scripts that note how, and from where, they are started again.
-    bool signalledWhileRunning = false;
-    onSleep = [&](int milliseconds) {
-        if (milliseconds != 5000) {
-            return;
-        }
-        signalledWhileRunning =
-            start.exists(QStringLiteral("NFe/termina_sat.cfg")) && running(serverPid);
-        for (const char* name : {"SatPonteServer", "SatPonteClient"}) {
-            const std::string program = local(std::string("NFe/") + name + ".exe");
-            fs::remove(program);
-            std::ofstream(program) << "#!/bin/sh\necho \"$*\" > \"$(pwd)/" << name << ".args\"\n";
-            fs::permissions(program, fs::perms::owner_all);
-        }
-    };
-
-    window->batualizarClick();
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
-    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
-    EXPECT_TRUE(signalledWhileRunning);
-    EXPECT_EQ(sleeps, (std::vector<int>{5000, 1000, 1000}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(serverPid) && !running(clientPid); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return start.exists(QStringLiteral("NFe/SatPonteServer.args")) &&
-                   start.exists(QStringLiteral("NFe/SatPonteClient.args")) &&
-                   start.read(QStringLiteral("NFe/SatPonteServer.args")) == "/a\n" &&
-                   start.read(QStringLiteral("NFe/SatPonteClient.args")) == "/AUTO\n";
-        },
-        5000));
-    EXPECT_EQ(currentFolder(), startFolder());
-    for (qint64 pid : {serverPid, clientPid}) {
-        if (running(pid)) {
-            platform::terminateProcess(static_cast<std::uint32_t>(pid));
-        }
-    }
-}
-
-TEST_F(UpdateRun, SatProgramsThatDoNotRunAreLeftAlone) {
-    FtpTestServer server(remote.path(), ftpPassword);
-    atualizaCfg(server.port());
-    scriptServerAndWindow();
-    window->batualizarClick();
-    EXPECT_TRUE(sleeps.empty());
-    EXPECT_FALSE(start.exists(QStringLiteral("NFe/termina_sat.cfg")));
 }
 
 TEST_F(UpdateRun, LauncherIsFetchedAndThePreviousOneKept) {
@@ -517,161 +414,6 @@ TEST(UpdateRunProgress, HandlersWriteTheLabelsGaugeAndStatusBar) {
     EXPECT_TRUE(window.ProgressBar1->isHidden());
 }
 
-} // namespace
-
-// A transfer the server cuts half-way leaves the installation's old file as it was, and the run
-// goes on with the next file over a new connection.
-TEST_F(UpdateRun, TransferCutByTheServerKeepsTheOldFile) {
-    std::string big(64 * 1024, 'n');
-    remoteFile("fiscal/cut-prog.exe", big, dateTime(2021, 3, 5, 10, 20, 30));
-    start.write(QStringLiteral("cut-prog.exe"), "programa antigo");
-    FtpTestServer server(remote.path(), ftpPassword, {true, 4096});
-    atualizaCfg(server.port());
-    scriptServerAndWindow();
-
-    window->batualizarClick();
-    EXPECT_EQ(window->lblstatus->text(), utf8(comErros));
-    EXPECT_EQ(scriptShows.shows, 0);
-    EXPECT_EQ(boxes.texts(BoxKind::Information).size(), 1);
-    EXPECT_EQ(image(window->TreeView1, QStringLiteral("cut-prog.exe")), 4);
-    EXPECT_EQ(localContent("cut-prog.exe"), "programa antigo");
-    EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("*dau-tmp*")}).isEmpty());
-    // The files after it still arrived.
-    EXPECT_EQ(localContent("prog.exe"), "programa novo");
-    EXPECT_EQ(localContent("NFe/nfe.xml"), "<nfe/>");
-}
-
-namespace {
-
-long countStarting(const std::vector<std::string>& lines, const std::string& start) {
-    return std::count_if(lines.begin(), lines.end(),
-                         [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-}
-
-bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(part) != std::string::npos;
-    });
-}
-
-} // namespace
-
-// A server that hangs: once the connection has timed out, the rest of the run fails at once with
-// one message, and the buttons come back without waiting on the server again.
-TEST_F(UpdateRun, StalledServerFailsTheRestAtOnceAndGivesTheButtonsBack) {
-    for (int i = 0; i < 8; ++i) {
-        remoteFile("fiscal/a" + std::to_string(i) + ".bin", "arquivo",
-                   dateTime(2021, 3, 5, 10, 20, 30));
-    }
-    FtpTestServer server(remote.path(), ftpPassword, {.hangOn = "RETR a1.bin"});
-    atualizaCfg(server.port());
-    scriptServerAndWindow();
-    window->ftpupdate.NoDataTimeoutSeconds = 2;
-
-    const auto begin = std::chrono::steady_clock::now();
-    window->batualizarClick();
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-
-    EXPECT_LT(took, 2 + 3 + 3.0) << "the run waited on the hung server again";
-    EXPECT_TRUE(window->Button1->isEnabled());
-    EXPECT_TRUE(window->Button3->isEnabled());
-    EXPECT_EQ(window->lblstatus->text(), utf8(comErros));
-    EXPECT_EQ(scriptShows.shows, 0);
-    const QStringList information = boxes.texts(BoxKind::Information);
-    ASSERT_EQ(information.size(), 1) << information.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(information[0].startsWith(utf8("A conexão com o servidor FTP foi perdida")))
-        << information[0].toStdString();
-    EXPECT_TRUE(boxes.texts(BoxKind::ErrorReport).isEmpty());
-
-    EXPECT_EQ(localContent("a0.bin"), "arquivo");
-    EXPECT_EQ(image(window->TreeView1, QStringLiteral("a0.bin")), 1);
-    for (const char* name : {"a1.bin", "a2.bin", "a7.bin", "leiame.txt", "prog.exe"}) {
-        EXPECT_EQ(image(window->TreeView1, QString::fromLatin1(name)), 4) << name;
-    }
-    EXPECT_EQ(window->TreeView2->topLevelItemCount(), 0);
-    EXPECT_EQ(window->TreeView3->topLevelItemCount(), 0);
-    EXPECT_EQ(currentFolder(), startFolder());
-
-    const std::vector<std::string> commands = server.commands();
-    EXPECT_EQ(countStarting(commands, "CONNECT"), 1) << "the hung server was connected again";
-    EXPECT_EQ(countStarting(commands, "HUNG "), 1) << "commands were sent after the stall";
-}
-
-// Names that are unsafe never reach the server nor the file system: refused with one message per
-// folder and a red node, without blocking the script update. A NUL inside a name once emptied and
-// removed the installation's Sys_info.INI.
-TEST_F(UpdateRun, HostileNamesAreRefusedBeforeAnyCommand) {
-    const std::string stamp = " 1 remsup   remsup         13 Mar 05  2021 ";
-    const std::string listing = "drwxr-xr-x" + stamp + "Arquivos_dlls\r\n" + "drwxr-xr-x" + stamp +
-                                "NFe\r\n" + "-rw-r--r--" + stamp + "prog.exe\r\n" + "-rw-r--r--" +
-                                stamp + std::string("Sys_info.INI\0.novo", 18) + "\r\n" +
-                                "-rw-r--r--" + stamp + "../evil\r\n" + "-rw-r--r--" + stamp +
-                                "sino\x07.exe\r\n" + "-rw-r--r--" + stamp + "prog.exe.dau-tmp\r\n";
-    const std::string listingFile = remote.write("listing-fiscal.txt", listing);
-    FtpTestServer server(remote.path(), ftpPassword, {.listings = {{"fiscal", listingFile}}});
-    atualizaCfg(server.port());
-    scriptServerAndWindow();
-    const QByteArray sysInfo = localContent("Sys_info.INI");
-
-    window->batualizarClick();
-
-    EXPECT_EQ(localContent("Sys_info.INI"), sysInfo);
-    EXPECT_EQ(localContent("prog.exe"), "programa novo");
-    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
-    EXPECT_EQ(scriptShows.shows, 1);
-    const QStringList information = boxes.texts(BoxKind::Information);
-    ASSERT_EQ(information.size(), 1) << information.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(information[0].startsWith(utf8("Nome de arquivo inválido recebido do servidor: ")));
-    EXPECT_TRUE(information[0].contains(QStringLiteral("../evil")));
-    EXPECT_TRUE(information[0].contains(QStringLiteral("Sys_info.INI\\x00.novo")))
-        << information[0].toStdString();
-    EXPECT_EQ(image(window->TreeView1, QStringLiteral("prog.exe")), 1);
-    EXPECT_EQ(image(window->TreeView1, QStringLiteral("../evil")), 4);
-    EXPECT_EQ(image(window->TreeView1, QStringLiteral("prog.exe.dau-tmp")), 4);
-
-    const std::vector<std::string> commands = server.commands();
-    for (const char* part : {"evil", "novo", "sino", "dau-tmp"}) {
-        EXPECT_FALSE(anyContains(commands, part)) << part;
-    }
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(start.path()).path() + QStringLiteral("/evil")));
-}
-
-// Temporary files left by a killed run are gone after the next run, whether or not their file is
-// fetched again.
-TEST_F(UpdateRun, TemporaryFilesOfAKilledRunAreRemoved) {
-    FtpTestServer server(remote.path(), ftpPassword);
-    atualizaCfg(server.port());
-    scriptServerAndWindow();
-    start.write(QStringLiteral("prog.exe.dau-tmp-4242"), "meio");
-    start.write(QStringLiteral("leiame.txt.dau-tmp"), "meio");
-    start.write(QStringLiteral("antigo.dll.dau-tmp"), "meio");
-    start.write(QStringLiteral("Arquivos_Dlls/lib1.dll.dau-tmp-17"), "meio");
-    start.write(QStringLiteral("manter.dau-tmp.txt"), "de outro programa");
-
-    window->batualizarClick();
-    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
-    EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("*dau-tmp")}).isEmpty());
-    EXPECT_TRUE(QDir(start.path()).entryList({QStringLiteral("*dau-tmp-*")}).isEmpty());
-    EXPECT_TRUE(QDir(start.file(QStringLiteral("Arquivos_Dlls")))
-                    .entryList({QStringLiteral("*dau-tmp*")})
-                    .isEmpty());
-    EXPECT_TRUE(start.exists(QStringLiteral("manter.dau-tmp.txt")));
-}
-
-// A server that refuses SIZE: every file is still fetched with a plain RETR.
-TEST_F(UpdateRun, ServerThatRefusesSizeStillUpdates) {
-    FtpTestServer server(remote.path(), ftpPassword, {.refuseSize = true});
-    atualizaCfg(server.port());
-    scriptServerAndWindow();
-
-    window->batualizarClick();
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
-    EXPECT_EQ(window->lblstatus->text(), utf8(sucesso));
-    EXPECT_EQ(fetches(server), 4);
-    EXPECT_EQ(localContent("NFe/nfe.xml"), "<nfe/>");
-}
-
 // The gauge is yellow from the first transfer of the first run.
 TEST(UpdateRunProgress, GaugeIsYellowFromTheFirstTransfer) {
     TempFolder start;
@@ -683,36 +425,96 @@ TEST(UpdateRunProgress, GaugeIsYellowFromTheFirstTransfer) {
         << window.Gauge1->styleSheet().toStdString();
 }
 
-// Round trips: an unchanged entry costs its SIZE alone; a new one SIZE, EPSV and RETR; no REST,
-// and no TYPE switch per file.
-TEST_F(UpdateRun, CommandsPerEntryAreFew) {
-    FtpTestServer server(remote.path(), ftpPassword);
+} // namespace
+
+// A server lost mid-run, whichever step lost it, ends the run "com erros" with one message in
+// Portuguese carrying the library's text as detail; the buttons come back and the root is current.
+TEST_F(UpdateRun, ALostServerEndsTheRunWithErrorsAndOneMessage) {
+    // Well over 64 MiB of listing lines for NFe.
+    const std::string line = "-rw-r--r-- 1 remsup remsup 6 Mar 05  2021 " + std::string(60, 'x');
+    std::string huge;
+    huge.reserve((65u << 20) + line.size() * 2);
+    while (huge.size() < (65u << 20)) {
+        huge += line + "\r\n";
+    }
+    const std::string hugeListing = remote.write("listing-huge", huge);
+    huge.clear();
+    huge.shrink_to_fit();
+    scriptServerAndWindow();
+
+    struct Case {
+        const char* what;
+        FtpServerOptions options;
+        const char* lead;
+        const char* detail;
+    };
+    const char* const gone = "A conexão com o servidor FTP foi perdida e não pôde ser refeita.";
+    const Case cases[] = {
+        {"server dies at a fetch", {.dieOn = "RETR"}, gone, "Connection to the FTP server lost"},
+        {"server dies at a folder change",
+         {.dieOn = "CWD NFe"},
+         gone,
+         "Connection to the FTP server lost"},
+        {"a listing over 64 MiB",
+         {.listings = {{"fiscal/NFe", hugeListing}}},
+         "O servidor FTP enviou uma listagem de pasta grande demais",
+         "Listing larger than 64 MiB refused."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        const int shows = scriptShows.shows;
+        FtpTestServer server(remote.path(), ftpPassword, c.options);
+        atualizaCfg(server.port());
+
+        window->batualizarClick();
+
+        EXPECT_EQ(window->lblstatus->text(), utf8(comErros));
+        EXPECT_EQ(scriptShows.shows, shows);
+        EXPECT_TRUE(boxes.texts(BoxKind::ErrorReport).isEmpty())
+            << boxes.texts(BoxKind::ErrorReport).join(QStringLiteral(" | ")).toStdString();
+        const QStringList information = boxes.texts(BoxKind::Information);
+        ASSERT_EQ(information.size(), 1) << information.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(information[0].startsWith(utf8(c.lead))) << information[0].toStdString();
+        EXPECT_TRUE(information[0].contains(QStringLiteral("Detalhe: ") + utf8(c.detail)))
+            << information[0].toStdString();
+        EXPECT_TRUE(window->Button1->isEnabled());
+        EXPECT_TRUE(window->Button3->isEnabled());
+        EXPECT_FALSE(window->ftpConectado());
+        EXPECT_EQ(currentFolder(), startFolder());
+    }
+}
+
+// A listing line of megabytes (a symbolic link to a target of megabytes) costs the run a moment,
+// with the window shown: laying out the whole line in its node froze the window for 17 s.
+TEST_F(UpdateRun, AMultiMegabyteListingLineCostsAMoment) {
+    const std::string stamp = " 1 remsup   remsup          6 Mar 05  2021 ";
+    const std::string listing = "-rw-r--r--" + stamp + "prog.exe\r\n" + "lrwxrwxrwx" + stamp +
+                                "atalho -> " + std::string(4 << 20, 'b') + "\r\n";
+    remoteFile("fiscal/atalho", "alvo", dateTime(2021, 3, 5, 10, 20, 30));
+    FtpTestServer server(remote.path(), ftpPassword,
+                         {.listings = {{"fiscal", remote.write("listing-long", listing)}}});
     atualizaCfg(server.port());
     scriptServerAndWindow();
-    const auto count = [](const std::vector<std::string>& lines, const std::string& start) {
-        return countStarting(lines, start);
-    };
+    window->show();
+    boxes.shown.clear(); // what showing the window said of this installation
 
+    const auto begin = std::chrono::steady_clock::now();
     window->batualizarClick();
-    ASSERT_EQ(window->lblstatus->text(), utf8(sucesso));
-    const std::vector<std::string> first = server.commands();
-    // 4 entries in fiscal (two of them subfolders), 1 in Arquivos_dlls, 1 in NFe; 4 files new.
-    EXPECT_EQ(count(first, "SIZE "), 6);
-    EXPECT_EQ(count(first, "RETR "), 4);
-    EXPECT_EQ(count(first, "REST"), 0);
-    // Per folder at most: TYPE A for the listing, TYPE I for SIZE, TYPE I again for RETR.
-    EXPECT_LE(count(first, "TYPE "), 3 * 3) << "TYPE switched per file";
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
-    window->batualizarClick();
-    ASSERT_EQ(window->lblstatus->text(), utf8(sucesso));
-    const std::vector<std::string> all = server.commands();
-    const std::vector<std::string> second(all.begin() + static_cast<long>(first.size()), all.end());
-    EXPECT_EQ(count(second, "SIZE "), 6);
-    EXPECT_EQ(count(second, "RETR "), 0);
-    EXPECT_EQ(count(second, "REST"), 0);
-    EXPECT_EQ(count(second, "MDTM"), 0);
-    // Per folder at most: CWD back to the login folder and down (three), EPSV, TYPE A, LIST,
-    // TYPE I; plus CONNECT, USER, PASS, PWD, QUIT and DISCONNECT.
-    const long other = static_cast<long>(second.size()) - count(second, "SIZE ");
-    EXPECT_LE(other, 3 * 7 + 6) << "commands beyond the listing and one SIZE per entry";
+    // The cut below is what keeps it short; the time is a backstop wide enough for a loaded
+    // machine and the sanitizer build (the whole line laid out took 17-21 s on an idle one).
+    EXPECT_LT(took, 15.0);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.left(200).toStdString();
+    EXPECT_EQ(localContent("prog.exe"), "programa novo");
+    EXPECT_EQ(localContent("atalho"), "alvo");
+    ASSERT_EQ(window->TreeView1->topLevelItemCount(), 2);
+    // The node shows the line's beginning, cut where no one reads on.
+    const QString node = window->TreeView1->topLevelItem(1)->text(0);
+    EXPECT_TRUE(node.startsWith(QStringLiteral("lrwxrwxrwx 1 0      ")))
+        << node.left(80).toStdString();
+    EXPECT_LT(node.size(), 1000);
+    EXPECT_TRUE(node.endsWith(QChar(0x2026)));
 }

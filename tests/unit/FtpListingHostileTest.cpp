@@ -30,7 +30,7 @@ TEST(FtpListingHostile, LinkTargetGivesNoYear) {
     EXPECT_DOUBLE_EQ(ftpupdate::correctedRemoteTime(entry.name, entry, 0), at(2021, 3, 5));
 }
 
-// One line of a megabyte, parsed and judged, takes a moment, not seconds.
+// One line of megabytes, parsed and judged, takes a moment, not seconds.
 TEST(FtpListingHostile, LongLinesAreHandledInLinearTime) {
     const double now = at(2024, 6, 1, 12, 0);
     const std::string half(512 * 1024, 'a');
@@ -40,6 +40,9 @@ TEST(FtpListingHostile, LongLinesAreHandledInLinearTime) {
         "-rw-r--r-- 1 remsup remsup 7 Mar 05 10:42 " + half + std::string(half.size(), ' ') + "x",
         "-rw-r--r-- 1 remsup remsup 7 Mar 05 10:42 " + std::string(half.size(), 'J') + " " + half,
         std::string(1024 * 1024, ' ') + "x",
+        "lrwxrwxrwx 1 remsup remsup 7 Mar 05 10:42 atalho -> " + std::string(4 << 20, 'b'),
+        "lrwxrwxrwx 1 remsup remsup 7 Mar 05  2021 " + std::string(2 << 20, 'a') + " -> " +
+            std::string(2 << 20, ' ') + "b",
     };
     for (const std::string& line : lines) {
         const auto begin = std::chrono::steady_clock::now();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "platform/windows/AnsiText.h"
+
 #include <process.h>
 #define DAU_GETPID _getpid
 #else
@@ -189,6 +191,48 @@ TEST(WindowsFolder, IsAnExistingFolderWithoutTrailingSeparatorOrEmpty) {
 #else
     EXPECT_TRUE(folder.empty());
 #endif
+}
+
+// Whether a downloaded service program may take the place of the running one.
+TEST_F(PlatformFiles, ProgramsAreToldByTheirFirstBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool windowsProgram;
+        bool posixProgram;
+    };
+    const std::vector<Case> cases{
+        {"exe", std::string("MZ\x90\0\3\0\0\0", 8) + "resto", true, false},
+        {"elf", std::string("\177ELF\2\1\1\0", 8), false, true},
+        {"script", "#!/bin/sh\nexit 0\n", false, true},
+        {"pagina", "<html><body>Servico em manutencao</body></html>", false, false},
+        {"um byte", "M", false, false},
+        {"vazio", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(root_ / c.name, c.bytes);
+#ifdef _WIN32
+        EXPECT_EQ(platform::beginsAsProgram((root_ / c.name).string()), c.windowsProgram);
+#else
+        EXPECT_EQ(platform::beginsAsProgram((root_ / c.name).string()), c.posixProgram);
+#endif
+    }
+    EXPECT_FALSE(platform::beginsAsProgram((root_ / "falta").string()));
+}
+
+// A file name with accents, as the system's 8-bit texts carry it, reaches the user's messages
+// (UTF-8) as the same letters.
+TEST(SystemText, AccentedNameBecomesTheSameLettersInUtf8) {
+    const std::string utf8 = "Servi\xc3\xa7o Fiscal \xc3\x81gil.exe";
+#ifdef _WIN32
+    const std::string system = platform::toAnsi(L"Servi\u00e7o Fiscal \u00c1gil.exe");
+#else
+    const std::string system = utf8;
+#endif
+    EXPECT_EQ(platform::systemTextToUtf8(system), utf8);
+    EXPECT_EQ(platform::systemTextToUtf8("Servidor.exe"), "Servidor.exe");
+    EXPECT_EQ(platform::systemTextToUtf8(""), "");
 }
 
 } // namespace

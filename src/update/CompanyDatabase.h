@@ -11,7 +11,7 @@ namespace db {
 class FirebirdConnection;
 }
 
-namespace shell {
+namespace update {
 
 class CompanyDatabase {
   public:
@@ -40,4 +40,4 @@ class CompanyDatabase {
     std::unique_ptr<db::FirebirdConnection> connection_;
 };
 
-} // namespace shell
+} // namespace update

@@ -1,4 +1,4 @@
-#include "shell/CompanyDatabase.h"
+#include "update/CompanyDatabase.h"
 
 #include "db/DbError.h"
 #include "db/FirebirdConnection.h"
@@ -7,7 +7,7 @@
 
 #include <exception>
 
-namespace shell {
+namespace update {
 
 namespace {
 
@@ -70,4 +70,4 @@ db::ResultSet CompanyDatabase::query(const std::string& sql) {
     return connection_->query(sql);
 }
 
-} // namespace shell
+} // namespace update

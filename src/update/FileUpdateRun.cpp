@@ -1,0 +1,357 @@
+#include "update/FileUpdateRun.h"
+
+#include "update/LauncherFiles.h"
+#include "update/SatPrograms.h"
+
+#include "discovery/SysInfoFile.h"
+#include "ftpupdate/ListingParser.h"
+#include "ftpupdate/PathWords.h"
+#include "ftpupdate/RemoteFileComparison.h"
+#include "net/FtpTempFile.h"
+#include "net/FtpUrl.h"
+#include "platform/FileTimes.h"
+#include "platform/Platform.h"
+#include "util/DateTime.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace update {
+
+namespace {
+
+std::string junta(const std::string& folder, const std::string& name) {
+    return folder + platform::separator() + name;
+}
+
+bool isDots(const std::string& name) {
+    return name == "." || name == "..";
+}
+
+bool ehSubpasta(const std::string& name) {
+    return name == "Arquivos_dlls" || name == "NFe" || name == "TarvEmpresa";
+}
+
+// A name that would land outside the folder being updated, name no file in it at all, could be
+// cut or continued on its way to the server or the file system (NUL, line breaks and every other
+// control character), or is the name of a fetch's temporary file.
+bool nomeInseguro(const std::string& name) {
+    if (!net::safeRemoteName(name) || net::isTemporaryName(name)) {
+        return true;
+    }
+    // "C:name" is relative to another drive's current folder.
+    return name.size() >= 2 && name[1] == ':';
+}
+
+// Fetches of a killed run leave their temporary files; no later run keeps them.
+void removeTemporarios() {
+    std::error_code erro;
+    std::vector<std::filesystem::path> sobras;
+    for (std::filesystem::directory_iterator it(".", erro);
+         !erro && it != std::filesystem::directory_iterator(); it.increment(erro)) {
+        if (net::isTemporaryName(it->path().filename().string()) && it->is_regular_file(erro)) {
+            sobras.push_back(it->path());
+        }
+    }
+    for (const auto& sobra : sobras) {
+        std::filesystem::remove(sobra, erro);
+    }
+}
+
+} // namespace
+
+FileUpdateRun::FileUpdateRun(FileUpdateUi& ui, net::FtpClient& ftp, std::string launcherPath,
+                             StoredFtpPassword storedPassword)
+    : ui_(ui), ftp_(ftp), launcherPath_(std::move(launcherPath)),
+      storedPassword_(std::move(storedPassword)) {}
+
+FileUpdateRun::Folder FileUpdateRun::list(RemoteFolder which) {
+    Folder folder;
+    folder.which = which;
+    folder.listing = ftpupdate::parseListing(ftp_.List(), util::now());
+    ui_.listingReceived(which, folder.listing);
+    return folder;
+}
+
+// Each entry is judged here, once, by the name it is fetched by; its node shows the answer.
+void FileUpdateRun::judge(Folder& folder, bool nameFromLine) {
+    removeTemporarios();
+    folder.local = ftpupdate::LocalFolderIndex(".");
+    for (int t = 0; t < static_cast<int>(folder.listing.size()); ++t) {
+        const ftpupdate::ListingEntry& listed = folder.listing[static_cast<std::size_t>(t)];
+        if (isDots(listed.name)) {
+            continue;
+        }
+        if (folder.first == -1) {
+            folder.first = t;
+        }
+        RemoteEntry entry;
+        entry.node = static_cast<int>(folder.entries.size());
+        entry.listedName = listed.name;
+        entry.name = nameFromLine ? ftpupdate::ULTIMA_PALAVRA(listed.raw) : listed.name;
+        entry.outOfDate = ftpupdate::ARQUIVO_DESATUALIZADO(
+            entry.name, t, folder.first, entry.remoteTime, folder.listing, folder.local);
+        ui_.entryListed(folder.which, withoutLogin(listed.raw),
+                        entry.outOfDate ? FileState::OutOfDate : FileState::UpToDate);
+        folder.entries.push_back(std::move(entry));
+    }
+    ui_.folderShown(folder.which);
+}
+
+void FileUpdateRun::askSize(RemoteEntry& entry) {
+    const std::int64_t size = ftp_.Size(entry.name);
+    if (ftp_.Lost()) {
+        throw net::FtpConnectionLost(entry.name);
+    }
+    if (size >= 0) {
+        entry.size = size;
+    }
+    // A missing size (-1) reads as 4294967295.
+    ui_.transferSize(static_cast<std::uint32_t>(size));
+}
+
+// Fetches the entry into the current folder and dates it as the server lists it.
+void FileUpdateRun::fetch(const RemoteEntry& entry) {
+    const std::string destino = junta(".", entry.name);
+    ftp_.Get(entry.name, destino);
+    // A date the file system cannot hold leaves the file dated now: the next run fetches it again.
+    platform::setFileModifiedTime(destino, entry.remoteTime);
+}
+
+// Every node of the folder from entry `from` on turns red: their files were not fetched.
+void FileUpdateRun::markRest(const Folder& folder, std::size_t from) {
+    for (std::size_t i = from; i < folder.entries.size(); ++i) {
+        ui_.fileState(folder.which, folder.entries[i].node, FileState::OutOfDate);
+    }
+    ui_.folderShown(folder.which);
+}
+
+void FileUpdateRun::fetchAll(Folder& folder, bool nameFromLine) {
+    std::vector<std::string> recusados;
+    // What this pass fetched, by name: a listing that names a file twice fetches it again only
+    // when the later entry's time differs.
+    std::vector<std::pair<std::string, double>> fetched;
+    for (std::size_t i = 0; i < folder.entries.size(); ++i) {
+        RemoteEntry& entry = folder.entries[i];
+        const std::string& name = entry.name;
+        // Refused before any command names it. The server's junk is not the installation's
+        // failure: it does not hold back the script update. The last word of a line is trimmed
+        // of control characters, so the name as listed is judged too: "nfe.xml<NUL>" is no
+        // nfe.xml.
+        if (!ehSubpasta(name) &&
+            (nomeInseguro(name) || (nameFromLine && nomeInseguro(entry.listedName)))) {
+            ui_.fileState(folder.which, entry.node, FileState::OutOfDate);
+            recusados.push_back(net::printableName(nomeInseguro(name) ? name : entry.listedName));
+            continue;
+        }
+        ui_.currentFile(net::printableName(name));
+        try {
+            askSize(entry);
+            const auto earlier = std::find_if(fetched.rbegin(), fetched.rend(),
+                                              [&](const auto& done) { return done.first == name; });
+            const bool outOfDate = earlier == fetched.rend()
+                                       ? entry.outOfDate
+                                       : ftpupdate::timesDiffer(earlier->second, entry.remoteTime);
+            if (!outOfDate) {
+                if (earlier != fetched.rend()) {
+                    ui_.fileState(folder.which, entry.node, FileState::UpToDate);
+                }
+                continue;
+            }
+            ui_.fileState(folder.which, entry.node, FileState::Fetching);
+            ui_.folderShown(folder.which);
+            fetch(entry);
+            fetched.emplace_back(name, entry.remoteTime);
+            ui_.fileState(folder.which, entry.node, FileState::UpToDate);
+            ui_.folderShown(folder.which);
+        } catch (const net::FtpConnectionLost&) {
+            markRest(folder, i);
+            throw;
+        } catch (const std::exception& erro) {
+            ui_.fileState(folder.which, entry.node, FileState::OutOfDate);
+            ui_.folderShown(folder.which);
+            failed_ = true;
+            ui_.fileFailed(net::printableName(name), erro.what());
+        }
+    }
+    if (!recusados.empty()) {
+        ui_.folderShown(folder.which);
+        ui_.namesRefused(recusados);
+    }
+}
+
+// Makes `folder` current, creating it when it is missing. A folder that cannot be used is a
+// failure of its own: its files are never written into whatever folder is current instead.
+bool FileUpdateRun::enter(const std::string& folder) {
+    if (!platform::exists(folder)) {
+        std::error_code ignorado;
+        std::filesystem::create_directories(folder, ignorado);
+    }
+    if (platform::setCurrentFolder(folder)) {
+        return true;
+    }
+    failed_ = true;
+    ui_.folderUnusable(folder);
+    return false;
+}
+
+void FileUpdateRun::updateSubfolder(Folder& folder, const std::string& localFolder) {
+    folder = list(folder.which);
+    ui_.keepResponsive();
+    if (!enter(localFolder)) {
+        return;
+    }
+    judge(folder, true);
+    fetchAll(folder, true);
+}
+
+void FileUpdateRun::updateLauncher(int nfeFirst) {
+    ui_.launcherStepBegins();
+
+    ftp_.ChangeDirUp();
+    ftp_.ChangeDirUp();
+    bool temPasta = true;
+    try {
+        ftp_.ChangeDir("VezuZorudo");
+    } catch (const net::FtpConnectionLost&) {
+        throw;
+    } catch (const net::FtpError&) {
+        temPasta = false; // no launcher on this server: nothing to update
+    }
+    if (temPasta) {
+        const Folder folder = list(RemoteFolder::Launcher);
+        // Names of this folder are never fetched but the launcher's, yet its first entry dates
+        // the launcher: refused names are told as in every other folder, and one that would date
+        // the launcher keeps it from being fetched.
+        std::vector<std::string> recusados;
+        for (const ftpupdate::ListingEntry& entrada : folder.listing) {
+            if (!isDots(entrada.name) && nomeInseguro(entrada.name)) {
+                recusados.push_back(net::printableName(entrada.name));
+            }
+        }
+        const bool dataRecusada = !folder.listing.empty() && !isDots(folder.listing[0].name) &&
+                                  nomeInseguro(folder.listing[0].name);
+        if (!recusados.empty()) {
+            ui_.namesRefused(recusados);
+        }
+        if (!dataRecusada && enter(ftpupdate::PASTA_ACIMA(launcherPath_))) {
+            removeTemporarios();
+            ui_.keepResponsive();
+            ui_.currentFile(kLauncherFile);
+            RemoteEntry launcher;
+            launcher.name = kLauncherFile;
+            askSize(launcher);
+            // The launcher is dated by the first entry of its folder, with the NFe folder's shift.
+            launcher.outOfDate = ftpupdate::ARQUIVO_DESATUALIZADO(
+                kLauncherFile, 0, nfeFirst, launcher.remoteTime, folder.listing);
+            if (launcher.outOfDate) {
+                try {
+                    if (platform::exists(kLauncherFile)) {
+                        platform::copyFile(kLauncherFile, kLauncherOldFile, true);
+                    }
+                    fetch(launcher);
+                } catch (const net::FtpConnectionLost&) {
+                    throw;
+                } catch (const std::exception& erro) {
+                    failed_ = true;
+                    ui_.fileFailed(kLauncherFile, erro.what());
+                }
+            }
+        }
+    }
+
+    ui_.launcherStepEnds();
+}
+
+// What is left of the run after the server was lost: one message for all the files that could
+// not be fetched, and the run goes on to its outcome without the script update.
+void FileUpdateRun::connectionLost(const std::string& startFolder) {
+    platform::setCurrentFolder(startFolder);
+    const net::FtpLoss loss = ftp_.Loss();
+    const std::string text = ftp_.LossText();
+    ftp_.Disconnect();
+    failed_ = true;
+    ui_.connectionLost(loss, text, ftp_.NoDataTimeoutSeconds);
+}
+
+FileUpdateResult FileUpdateRun::run() {
+    SatPrograms sat = satProgramsOf(discovery::readDllFolder());
+    failed_ = false;
+    ui_.runBegins();
+
+    const FtpLogin login = ftpLogin(storedPassword_);
+    const auto wait = [this](int milliseconds) { ui_.wait(milliseconds); };
+    stopSatPrograms(sat, wait);
+
+    ftp_.Host = login.host;
+    ftp_.Port = login.port;
+    ftp_.Username = login.user;
+    ftp_.Password = login.password;
+    ftp_.Passive = login.passive;
+    try {
+        ftp_.Connect();
+    } catch (const std::exception& erro) {
+        return {FileUpdateOutcome::NotConnected, erro.what()};
+    }
+
+    // The folder the run started in: an error that ends the run puts it back, so that a later
+    // run does not take a subfolder for the installation root.
+    const std::string pastaInicial = platform::currentFolder();
+    bool lost = false;
+    try {
+        ftp_.TypeBinary();
+        ftp_.ChangeDir("fiscal");
+
+        Folder raiz = list(RemoteFolder::Root);
+        judge(raiz, false);
+        const std::string base = platform::currentFolder();
+        fetchAll(raiz, false);
+
+        Folder dlls;
+        dlls.which = RemoteFolder::Dlls;
+        ftp_.ChangeDir("Arquivos_dlls");
+        updateSubfolder(dlls, junta(base, "Arquivos_Dlls"));
+
+        Folder nfe;
+        nfe.which = RemoteFolder::Nfe;
+        ftp_.ChangeDirUp();
+        ftp_.ChangeDir("NFe");
+        updateSubfolder(nfe, junta(base, "NFe"));
+
+        if (!launcherPath_.empty()) {
+            updateLauncher(nfe.first);
+        }
+
+        platform::setCurrentFolder(base);
+        ftp_.Disconnect();
+    } catch (const net::FtpConnectionLost&) {
+        connectionLost(pastaInicial);
+        lost = true;
+    } catch (const net::FtpError& erro) {
+        // A folder the server refuses ends the run where it is.
+        platform::setCurrentFolder(pastaInicial);
+        ftp_.Disconnect();
+        return {FileUpdateOutcome::Refused, erro.what()};
+    } catch (...) {
+        platform::setCurrentFolder(pastaInicial);
+        ftp_.Disconnect();
+        throw;
+    }
+
+    // A database step that failed around the scripts ends the run as a failed file does.
+    if (!failed_ && !ui_.runScripts()) {
+        failed_ = true;
+    }
+    const FileUpdateOutcome outcome = lost      ? FileUpdateOutcome::ConnectionLost
+                                      : failed_ ? FileUpdateOutcome::WithErrors
+                                                : FileUpdateOutcome::Success;
+    ui_.runEnds(outcome);
+    restartSatPrograms(sat, wait);
+    return {outcome, {}};
+}
+
+} // namespace update

@@ -1,0 +1,69 @@
+// What the file run of "Atualizar agora" needs from the window that shows it: the listings and
+// their nodes, the file in hand, what went wrong, fixed waits, painting, and the script update
+// that follows the files.
+#pragma once
+
+#include "ftpupdate/ListingEntry.h"
+#include "net/FtpClient.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace update {
+
+// The remote folders of a run, each with its own listing (and, but for the launcher's, a tree).
+enum class RemoteFolder { Root, Dlls, Nfe, Launcher };
+
+// State of a file node: the image numbers of the main window's state images.
+enum class FileState { UpToDate = 1, Fetching = 3, OutOfDate = 4 };
+
+// How a run ended.
+enum class FileUpdateOutcome {
+    Success,
+    WithErrors,     // a file or folder failed, or the script update did not finish
+    ConnectionLost, // the server was lost mid-run; the rest was not fetched
+    NotConnected,   // the login failed: nothing was done, the SAT programs stay stopped
+    Refused,        // the server refused a folder: the run ended there, without an outcome shown
+};
+
+class FileUpdateUi {
+  public:
+    virtual ~FileUpdateUi() = default;
+    // A run begins: the previous run's status and trees go.
+    virtual void runBegins() = 0;
+    // A folder's listing as the server sent it, "." and ".." included.
+    virtual void listingReceived(RemoteFolder folder,
+                                 const std::vector<ftpupdate::ListingEntry>& listing) = 0;
+    // The next node of `folder`'s tree (numbered from 0): the entry's line, as listed.
+    virtual void entryListed(RemoteFolder folder, const std::string& rawLine, FileState state) = 0;
+    virtual void fileState(RemoteFolder folder, int node, FileState state) = 0;
+    // The folder's tree is painted as it stands now.
+    virtual void folderShown(RemoteFolder folder) = 0;
+    // The file in hand, by its printable name.
+    virtual void currentFile(const std::string& printableName) = 0;
+    // The size of the file in hand, for the progress (4294967295 when the server gives none).
+    virtual void transferSize(std::uint32_t bytesToTransfer) = 0;
+    // The launcher's step begins / ends.
+    virtual void launcherStepBegins() = 0;
+    virtual void launcherStepEnds() = 0;
+    // Names from the server refused in one folder (printable), in listing order.
+    virtual void namesRefused(const std::vector<std::string>& printableNames) = 0;
+    // A file that could not be fetched: its printable name and the library's text.
+    virtual void fileFailed(const std::string& printableName, const std::string& errorText) = 0;
+    // A local folder that cannot be made or entered (system code page).
+    virtual void folderUnusable(const std::string& folder) = 0;
+    // The server was lost: why, the library's text, and the client's no-data timeout.
+    virtual void connectionLost(net::FtpLoss loss, const std::string& lossText,
+                                int noDataTimeoutSeconds) = 0;
+    // A fixed wait that blocks on purpose.
+    virtual void wait(int milliseconds) = 0;
+    // Lets the windows paint while work goes on.
+    virtual void keepResponsive() = 0;
+    // The script update after files that all came through; true when it finished.
+    virtual bool runScripts() = 0;
+    // The run's outcome, shown before the SAT programs start again.
+    virtual void runEnds(FileUpdateOutcome outcome) = 0;
+};
+
+} // namespace update
