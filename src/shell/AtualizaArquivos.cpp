@@ -2,6 +2,7 @@
 // FileUpdateRun) decides; here its listings become nodes, its notices messages, and its outcome
 // the status line, or the program's end when the server cannot be reached.
 #include "ftpupdate/ListingEntry.h"
+#include "runlog/RunLog.h"
 #include "scripts/uAguarde.h"
 #include "shell/ImageList.h"
 #include "shell/Messages.h"
@@ -11,6 +12,7 @@
 #include "shell/texts_atualizacao.h"
 #include "shell/untfrmdaltraupdate.h"
 #include "update/FileUpdateRun.h"
+#include "update/LoggingFileUpdateUi.h"
 #include "util/Util.h"
 
 #include <QCoreApplication>
@@ -92,7 +94,9 @@ std::string senhaFtp(bool segundaSenha) {
     const char* const coluna = segundaSenha ? "senha_ftp2" : "senha_ftp";
     const db::ResultSet linhas =
         scripts->Database1.query(std::string("select ") + coluna + " from principal");
-    return Unscramble(linhas.value(0, coluna));
+    const std::string guardada = linhas.value(0, coluna);
+    runlog::addSecret(guardada);
+    return Unscramble(guardada);
 }
 
 QString juntaNomes(const std::vector<std::string>& nomes) {
@@ -244,8 +248,14 @@ class JanelaDaExecucao : public update::FileUpdateUi {
 
 void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
     JanelaDaExecucao janela(*this);
-    update::FileUpdateRun execucao(janela, ftpupdate, arq_tarvempr, senhaFtp);
+    update::LoggingFileUpdateUi registrada(janela);
+    update::FileUpdateRun execucao(registrada, ftpupdate, arq_tarvempr, senhaFtp);
     const update::FileUpdateResult resultado = execucao.run();
+    if (resultado.outcome == update::FileUpdateOutcome::NotConnected ||
+        resultado.outcome == update::FileUpdateOutcome::Refused) {
+        runlog::error(std::string("Resultado: ") + update::outcomeText(resultado.outcome) + ": " +
+                      resultado.detail);
+    }
     switch (resultado.outcome) {
     case update::FileUpdateOutcome::NotConnected:
         shell::showMessage(utf8(shell::texts::conexaoFtpFalhou) + local8(resultado.detail));
