@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/FirebirdConnection.h"
 #include "db/ScriptSplitter.h"
+#include "runlog/RunLog.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,15 @@
 namespace db {
 
 namespace {
+
+// The first line of a statement that holds text, for the run log.
+std::string firstLineOf(const std::string& statement) {
+    const std::size_t start = statement.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = statement.find_first_of("\r\n", start);
+    return statement.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -227,6 +237,9 @@ class Run {
                        ConsoleKind::Feedback);
                 return true;
             }
+            // Support reads which statement it was; the report holds the whole script.
+            runlog::error("Comando que falhou: " + firstLineOf(item.text) + " - " +
+                          error.firstLine());
             fail(error.firstLine(), error.fullText("\r\n"));
             return false;
         }

@@ -14,6 +14,9 @@ namespace scripts {
 std::string TROCA_CARACTER(std::string_view text, char find, std::string_view replacement);
 
 // The longest file name, in bytes, that the file systems the program runs on hold.
+// Saved reports in the start folder, which keep the updater from starting.
+inline constexpr const char* kSavedReportMask = "SCRIPT_ERRO*.*";
+
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 #ifdef _WIN32
 // The longest full path the system's file calls take by name (MAX_PATH less its NUL).

@@ -1,6 +1,7 @@
 #include "scripts/ScriptConnections.h"
 
 #include "discovery/AtualizaCfg.h"
+#include "runlog/RunLog.h"
 #include "scripts/ClientLibraryCandidates.h"
 #include "scripts/DeploymentConstants.h"
 #include "scripts/HostTest.h"
@@ -25,9 +26,12 @@ db::ParamList scriptServerParams() {
             "DriverID=MySQL",     "Port=3306"};
 }
 
+constexpr const char* kLocalPassword = "847305";
+
 db::ParamList localDatabaseParams() {
-    return {"Database=",       "DriverID=IB",  "User_Name=root",
-            "Password=847305", "SQLDialect=1", "PageSize=4096"};
+    return {"Database=",      "DriverID=IB",
+            "User_Name=root", std::string("Password=") + kLocalPassword,
+            "SQLDialect=1",   "PageSize=4096"};
 }
 
 template <class Connection> void closeQuietly(Connection& connection) {
@@ -43,7 +47,9 @@ template <class Connection> void closeQuietly(Connection& connection) {
 } // namespace
 
 ScriptConnections::ScriptConnections()
-    : remote(scriptServerParams()), local(localDatabaseParams()) {}
+    : remote(scriptServerParams()), local(localDatabaseParams()) {
+    runlog::addSecret(kLocalPassword);
+}
 
 ScriptConnections::~ScriptConnections() = default;
 
@@ -53,6 +59,8 @@ bool ScriptConnections::setUp(const std::string& pegaDirDll) {
 
     db::ParamList& params = remote.params();
     params.set(kUserEntry, "User_Name=" + Unscramble(ScriptServerUser));
+    runlog::addSecret(ScriptServerPassword);
+    runlog::addSecret(Unscramble(ScriptServerPassword));
     params.set(kPasswordEntry, "Password=" + Unscramble(ScriptServerPassword));
     // The resolution runs even when the address is configured: it keeps the day cache current.
     params.set(kServerEntry, "Server=" + ScriptServerAddress());

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
+#include "runlog/RunLog.h"
 #include "scripts/FailureReport.h"
 #include "scripts/LongTime.h"
 #include "scripts/ScriptConnections.h"
@@ -12,6 +13,8 @@
 #include "scripts/ShortDate.h"
 #include "scripts/texts.h"
 
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -123,6 +126,8 @@ class DatabaseUpdate {
 
         c_.local.open();
         const std::string localVersion = readLocalVersion();
+        runlog::info("Base " + entry_.substr(2) + " (" + location + "): VERSAO antes " +
+                     localVersion);
 
         const db::ResultSet count = c_.remote.query(countPendingSql(fields_.tipo, localVersion));
         const int pending = count.empty() ? 0 : std::stoi(count.value(0, "ct"));
@@ -132,7 +137,9 @@ class DatabaseUpdate {
         int done = 0;
         bool ran = false;
         for (std::size_t row = 0; row < list.size(); ++row) {
+            const auto inicio = std::chrono::steady_clock::now();
             applyScript(list.value(row, "programa"), list.value(row, "versao"));
+            logApplied(list.value(row, "versao"), std::chrono::steady_clock::now() - inicio);
             ran = true;
             ++done;
             ui_.setProgress(progressPosition(pending, done));
@@ -144,6 +151,8 @@ class DatabaseUpdate {
             c_.local.execute(versionUpdateSql(list.value(list.size() - 1, "versao")));
         }
         c_.local.close();
+        runlog::info("Base " + entry_.substr(2) + ": VERSAO depois " +
+                     (ran ? list.value(list.size() - 1, "versao") : localVersion));
         return true;
     }
 
@@ -220,6 +229,13 @@ class DatabaseUpdate {
     }
 
   private:
+    void logApplied(const std::string& versao, std::chrono::steady_clock::duration took) {
+        char tempo[32];
+        std::snprintf(tempo, sizeof tempo, "%.1f", std::chrono::duration<double>(took).count());
+        runlog::info("Script " + versao + " aplicado em " + entry_.substr(2) + " (" + tempo +
+                     " s)");
+    }
+
     // The script's open work is undone and its version left unmarked, so that the next run
     // applies it again; nothing is reported, for the script is not at fault.
     [[noreturn]] void inUse(const db::DbError& conflict) {
@@ -228,6 +244,7 @@ class DatabaseUpdate {
     }
 
     [[noreturn]] void fail(const std::string& versao, const std::string& failure) {
+        runlog::error("Script " + versao + " falhou em " + entry_.substr(2) + ": " + failure);
         if (SALVA_ERRO_SCRIPT(ui_, c_.runner, entry_, failure)) {
             // The failed script counts as applied, so the next run starts after it; what ran
             // before the error is kept. The report keeps the updater from starting until the
@@ -280,6 +297,11 @@ bool SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner, const std::
     const std::string time = formatLongTime(localTimeNow());
     const std::string name = reportFileName(ui.reportFolder(), date, time, entry);
     const ReportWrite written = writeReport(name, script);
+    if (written.onDisk) {
+        runlog::error("Relatório do erro de script salvo: " + name);
+    } else {
+        runlog::error("Relatório do erro de script não pôde ser salvo: " + name);
+    }
     ui.scriptErrorNotice(name, written);
     ui.wait(1000);
     return written.onDisk;
@@ -311,12 +333,15 @@ ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& conne
             return ScriptUpdateOutcome::ScriptFailed;
         } catch (const DatabaseInUse& inUse) {
             closeQuietly(connections.local);
+            runlog::error("Base " + entry.substr(2) +
+                          " em uso por outro programa: " + inUse.what());
             ui.databaseInUse(entry.substr(2), inUse.what());
             outcome = ScriptUpdateOutcome::Incomplete;
             break;
         } catch (...) {
             const std::string text = errorText(std::current_exception());
             closeQuietly(connections.local);
+            runlog::error("Erro na atualização dos scripts: " + text);
             ui.message(text.empty() ? std::string(texts::kUnknownError) : text);
             outcome = ScriptUpdateOutcome::Incomplete;
             break;

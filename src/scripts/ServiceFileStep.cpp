@@ -1,5 +1,7 @@
 #include "scripts/ServiceFileStep.h"
 
+#include "runlog/RunLog.h"
+
 #include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
 #include "discovery/MarkerFiles.h"
@@ -352,10 +354,16 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     // every run.
     const bool desatualizado =
         registro.empty() || comparableDate(lData) != comparableDate(rData) || lHora != rHora;
+    runlog::info(
+        "Arquivo de serviço " + platform::systemTextToUtf8(rNome) + ": registro local " +
+        (registro.empty() ? std::string("(nenhum)") : lData.value_or("(sem data)") + " " + lHora) +
+        ", servidor " + rData.value_or("(sem data)") + " " + rHora +
+        (desatualizado ? " - desatualizado" : " - em dia"));
     if (!desatualizado)
         return;
 
     if (!PROCESSO_ATIVO(nome)) {
+        runlog::warning("Serviço " + platform::systemTextToUtf8(nome) + " não roda nesta máquina");
         user.mensagem(texts::servicoEmOutraMaquina(platform::systemTextToUtf8(nome)));
         return;
     }
@@ -365,6 +373,8 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     Mensagens mensagens;
     bool novo = false; // the downloaded file is in place
     try {
+        runlog::info("Parando o serviço " + std::string(kServiceName) + " para trocar " +
+                     platform::systemTextToUtf8(*arquivo));
         stopService(nome, idle);
         novo = swapFile(*arquivo, rNome, rUrl, user, mensagens, idle);
     } catch (...) {
@@ -373,8 +383,12 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
         startService(*arquivo);
         throw;
     }
+    runlog::info(novo ? "Arquivo de serviço trocado pela nova versão: " + *arquivo
+                      : "Arquivo de serviço não trocado: " + *arquivo);
     startService(*arquivo);
     bool runs = serviceRuns(nome, idle);
+    runlog::info(runs ? std::string("Serviço iniciado e em execução")
+                      : std::string("Serviço não está em execução após o início"));
     if (novo && !runs) {
         // The new version does not run: the previous one goes back and is started again.
         stopService(nome, idle);
@@ -388,6 +402,9 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
         novo = false;
         startService(*arquivo);
         runs = serviceRuns(nome, idle);
+        runlog::warning(std::string("Nova versão do serviço não executou; versão anterior de "
+                                    "volta, em execução: ") +
+                        (runs ? "sim" : "não"));
     }
     if (!runs)
         mensagens.add(texts::servicoParado(kServiceName));
@@ -400,6 +417,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
         // A record without a date is brought up to date rather than doubled.
         local.execute(registro.empty() ? insertArquivoBaixado(rNome, hd, dataSql, rHora)
                                        : updateArquivoBaixado(rNome, hd, dataSql, rHora));
+        runlog::info("Registro do arquivo de serviço gravado: " + dataSql + " " + rHora);
     }
 }
 

@@ -2,6 +2,7 @@
 // FileUpdateRun) decides; here its listings become nodes, its notices messages, and its outcome
 // the status line, or the program's end when the server cannot be reached.
 #include "ftpupdate/ListingEntry.h"
+#include "runlog/RunLog.h"
 #include "scripts/ScriptConnections.h"
 #include "scripts/uAguarde.h"
 #include "shell/ImageList.h"
@@ -12,6 +13,7 @@
 #include "shell/texts_atualizacao.h"
 #include "shell/untfrmdaltraupdate.h"
 #include "update/FileUpdateRun.h"
+#include "update/LoggingFileUpdateUi.h"
 #include "util/Util.h"
 
 #include <QCoreApplication>
@@ -94,7 +96,9 @@ std::string senhaFtp(Tfrmdaltraupdate& janela, bool segundaSenha) {
     const char* const coluna = segundaSenha ? "senha_ftp2" : "senha_ftp";
     const db::ResultSet linhas = janela.scriptConnections().remote.query(
         std::string("select ") + coluna + " from principal");
-    return Unscramble(linhas.value(0, coluna));
+    const std::string guardada = linhas.value(0, coluna);
+    runlog::addSecret(guardada);
+    return Unscramble(guardada);
 }
 
 QString juntaNomes(const std::vector<std::string>& nomes) {
@@ -245,10 +249,16 @@ class JanelaDaExecucao : public update::FileUpdateUi {
 
 void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
     JanelaDaExecucao janela(*this);
-    update::FileUpdateRun execucao(janela, ftpupdate, arq_tarvempr, [this](bool segundaSenha) {
+    update::LoggingFileUpdateUi registrada(janela);
+    update::FileUpdateRun execucao(registrada, ftpupdate, arq_tarvempr, [this](bool segundaSenha) {
         return senhaFtp(*this, segundaSenha);
     });
     const update::FileUpdateResult resultado = execucao.run();
+    if (resultado.outcome == update::FileUpdateOutcome::NotConnected ||
+        resultado.outcome == update::FileUpdateOutcome::Refused) {
+        runlog::error(std::string("Resultado: ") + update::outcomeText(resultado.outcome) + ": " +
+                      resultado.detail);
+    }
     switch (resultado.outcome) {
     case update::FileUpdateOutcome::NotConnected:
         shell::showMessage(utf8(shell::texts::conexaoFtpFalhou) + local8(resultado.detail));

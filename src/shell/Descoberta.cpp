@@ -10,6 +10,7 @@
 #include "shell/Messages.h"
 #include "shell/PanelStatusBar.h"
 #include "shell/texts_descoberta.h"
+#include "update/DiscoveryLog.h"
 #include "update/InstallationDiscovery.h"
 
 #include <QListWidgetItem>
@@ -98,6 +99,7 @@ void Tfrmdaltraupdate::descobreInstalacao() {
     DiscoveryMessages messages;
     const update::DiscoveryOutcome outcome =
         update::discoverInstallation(messages, Database1, scriptConnections());
+    update::logDiscoveryOutcome(outcome);
 
     using Ending = update::DiscoveryOutcome::Ending;
     if (outcome.dllFolder) {

@@ -1,5 +1,7 @@
 #include "shell/Dodevuri_rodova.h"
 
+#include "runlog/RunLog.h"
+#include "shell/Messages.h"
 #include "shell/Unit1.h"
 #include "shell/texts.h"
 #include "shell/untfrmdaltraupdate.h"
@@ -7,10 +9,20 @@
 #include <QApplication>
 
 #include <memory>
+#include <string>
 
-int Dodevuri_rodova(int argc, char** argv) {
+int Dodevuri_rodova(int argc, char** argv, bool sozinho) {
     QApplication application(argc, argv);
-    return executaSequencia();
+    if (!sozinho) {
+        QApplication::setApplicationName(QString::fromUtf8(shell::texts::tituloAplicacao));
+        runlog::error("Outra cópia do DaltraUpdate já está aberta nesta instalação");
+        shell::showMessage(QString::fromUtf8(shell::texts::outraCopiaAberta));
+        runlog::info("Fim: código de saída " + std::to_string(kOutraCopiaExitCode));
+        return kOutraCopiaExitCode;
+    }
+    const int code = executaSequencia();
+    runlog::info("Fim: código de saída " + std::to_string(code));
+    return code;
 }
 
 int executaSequencia(const std::function<Tfrmdaltraupdate*()>& criaPrincipal) {

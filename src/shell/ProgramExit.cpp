@@ -1,12 +1,16 @@
 #include "shell/ProgramExit.h"
 
+#include "runlog/RunLog.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace shell {
 
 void encerraPrograma(int code) {
+    runlog::info("Fim: código de saída " + std::to_string(code));
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

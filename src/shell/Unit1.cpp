@@ -1,6 +1,7 @@
 #include "shell/Unit1.h"
 
 #include "platform/Platform.h"
+#include "scripts/FailureReport.h"
 #include "shell/Glyphs.h"
 #include "shell/GradientBackground.h"
 #include "shell/RaisedLabel.h"
@@ -11,12 +12,6 @@
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-const char* const savedReportMask = "SCRIPT_ERRO*.*";
-
-} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -109,7 +104,7 @@ void TForm1::showEvent(QShowEvent* event) {
 // turns this window into the script-error notice.
 void TForm1::FormShow() {
     const std::vector<std::string> saved =
-        platform::listNames(platform::currentFolder(), savedReportMask);
+        platform::listNames(platform::currentFolder(), scripts::kSavedReportMask);
     if (saved.empty()) {
         return;
     }

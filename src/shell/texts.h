@@ -4,6 +4,10 @@
 namespace shell::texts {
 
 inline constexpr const char* tituloAplicacao = "DaltraUpdate";
+// A second start on an installation that another copy is already updating.
+inline constexpr const char* outraCopiaAberta =
+    "O DaltraUpdate já está aberto nesta instalação. Aguarde o fim da atualização em "
+    "andamento ou feche a outra janela antes de abrir de novo.";
 
 // Confirmation window (TForm1).
 inline constexpr const char* form1Titulo = "Atualização";

@@ -11,10 +11,13 @@
 #include "net/FtpUrl.h"
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
+#include "runlog/RunLog.h"
 #include "util/DateTime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -96,6 +99,18 @@ void removeTemporarios() {
     }
 }
 
+// For the run log: the file fetched, its size on disk and how long it took.
+void logFetched(const std::string& name, const std::string& path,
+                std::chrono::steady_clock::duration took) {
+    std::error_code erro;
+    const auto bytes = std::filesystem::file_size(path, erro);
+    const double seconds = std::chrono::duration<double>(took).count();
+    char tempo[32];
+    std::snprintf(tempo, sizeof tempo, "%.1f", seconds);
+    runlog::info("Arquivo baixado: " + name + " (" +
+                 (erro ? std::string("?") : std::to_string(bytes)) + " bytes, " + tempo + " s)");
+}
+
 } // namespace
 
 FileUpdateRun::FileUpdateRun(FileUpdateUi& ui, net::FtpClient& ftp, std::string launcherPath,
@@ -147,7 +162,9 @@ void FileUpdateRun::showSize(const RemoteEntry& entry) {
 // Fetches the entry into the current folder and dates it as the server lists it.
 void FileUpdateRun::fetch(const RemoteEntry& entry) {
     const std::string destino = junta(".", entry.name);
+    const auto inicio = std::chrono::steady_clock::now();
     ftp_.Get(entry.name, destino, entry.size);
+    logFetched(net::printableName(entry.name), destino, std::chrono::steady_clock::now() - inicio);
     // A date the file system cannot hold leaves the file dated now: the next run fetches it again.
     platform::setFileModifiedTime(destino, entry.remoteTime);
 }

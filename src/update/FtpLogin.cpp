@@ -1,6 +1,7 @@
 #include "update/FtpLogin.h"
 
 #include "discovery/AtualizaCfg.h"
+#include "runlog/RunLog.h"
 #include "scripts/DeploymentConstants.h"
 #include "util/Util.h"
 
@@ -28,8 +29,10 @@ FtpLogin ftpLogin(const StoredFtpPassword& storedPassword) {
     login.password = storedPassword(segundaSenha);
     if (login.host == FtpAlternateHost) {
         login.user = Unscramble(FtpAlternateUser);
+        runlog::addSecret(FtpAlternatePassword);
         login.password = Unscramble(FtpAlternatePassword);
     }
+    runlog::addSecret(login.password);
     return login;
 }
 

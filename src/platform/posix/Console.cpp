@@ -1,0 +1,7 @@
+#include "platform/Console.h"
+
+namespace platform {
+
+void attachParentConsole() {}
+
+} // namespace platform

@@ -1,0 +1,8 @@
+// The program's version, as the build names it.
+#pragma once
+
+namespace startup {
+
+const char* programVersion();
+
+} // namespace startup

@@ -1,0 +1,22 @@
+#include "unattended/SuitePrograms.h"
+
+#include "platform/NameCase.h"
+#include "platform/Platform.h"
+#include "util/Util.h"
+
+namespace unattended {
+
+std::optional<std::string> runningSuiteProgram(const std::string& folder,
+                                               const std::string& ownName) {
+    for (const std::string& name : platform::listNames(folder, "*.exe")) {
+        if (platform::equalIgnoringCase(name, ownName)) {
+            continue;
+        }
+        if (PROCESSO_ATIVO(name)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace unattended
