@@ -1,7 +1,7 @@
 // Fetches one file through the download window, shown modally as the service-file step shows it,
 // and reports: seconds=<wall time of the showing> baixou=<0|1> maxrss_kb=<peak resident size>.
 // Usage: download_bench URL FILE
-#include "download/Uaviso_download.h"
+#include "ui/DownloadWindow.h"
 
 #include <QApplication>
 #include <QLabel>

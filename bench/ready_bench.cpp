@@ -8,11 +8,11 @@
 //   main_ns=<main entered> app_ns=<QApplication made> confirmation_ns=<confirmation shown>
 //   click_ns=<confirmed> ready_ns=<prompt shown>
 // Exit code 1 with the text on stderr when a message box shows instead of the prompt.
-#include "shell/Dodevuri_rodova.h"
-#include "shell/PanelStatusBar.h"
-#include "shell/Unit1.h"
-#include "shell/texts_descoberta.h"
-#include "shell/untfrmdaltraupdate.h"
+#include "ui/ConfirmationWindow.h"
+#include "ui/DiscoveryTexts.h"
+#include "ui/EntrySequence.h"
+#include "ui/MainWindow.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include <QApplication>
 #include <QCheckBox>

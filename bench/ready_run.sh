@@ -21,7 +21,7 @@ inst=$state/SIS
 mkdir -p "$inst/Arquivos_Dlls" "$inst/NFe" "$inst/Dados"
 
 # The script server with the login built into the updater.
-login=$(/usr/bin/python3 - "$build/src/scripts/generated/scripts/DeploymentConstants.h" <<'PY'
+login=$(/usr/bin/python3 - "$build/src/generated/util/DeploymentConstants.h" <<'PY'
 import re, sys
 text = open(sys.argv[1], encoding="latin-1").read()
 def constant(name):

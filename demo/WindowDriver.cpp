@@ -1,11 +1,11 @@
 #include "WindowDriver.h"
 
-#include "scripts/uAguarde.h"
-#include "shell/PanelStatusBar.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
-#include "shell/texts_descoberta.h"
-#include "shell/untfrmdaltraupdate.h"
+#include "ui/ConfirmationWindow.h"
+#include "ui/DiscoveryTexts.h"
+#include "ui/MainWindow.h"
+#include "ui/ScriptErrorNotice.h"
+#include "ui/ScriptPanel.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include <QApplication>
 #include <QDir>

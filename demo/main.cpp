@@ -15,7 +15,7 @@
 #include "RunReport.h"
 #include "WindowDriver.h"
 
-#include "shell/Dodevuri_rodova.h"
+#include "ui/EntrySequence.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 #include "runlog/RunLog.h"
-#include "shell/Dodevuri_rodova.h"
 #include "startup/ProgramVersion.h"
 #include "startup/StartOptions.h"
+#include "ui/EntrySequence.h"
 #include "unattended/UnattendedRun.h"
 
 #include <filesystem>

@@ -1,11 +1,11 @@
 #include "scripts/ScriptConnections.h"
 
+#include "clientlibs/ClientLibraryCandidates.h"
 #include "discovery/AtualizaCfg.h"
 #include "runlog/RunLog.h"
-#include "scripts/ClientLibraryCandidates.h"
-#include "scripts/DeploymentConstants.h"
-#include "scripts/HostTest.h"
-#include "util/Util.h"
+#include "scriptserver/HostTest.h"
+#include "util/DeploymentConstants.h"
+#include "util/Unscramble.h"
 
 #include <optional>
 

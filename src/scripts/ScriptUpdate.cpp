@@ -1,17 +1,17 @@
 #include "scripts/ScriptUpdate.h"
 
+#include "dates/LongTime.h"
+#include "dates/ShortDate.h"
 #include "db/DbError.h"
 #include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
 #include "runlog/RunLog.h"
 #include "scripts/FailureReport.h"
-#include "scripts/LongTime.h"
 #include "scripts/ScriptConnections.h"
 #include "scripts/ScriptStatements.h"
 #include "scripts/ScriptText.h"
-#include "scripts/ServiceFileStep.h"
-#include "scripts/ShortDate.h"
-#include "scripts/texts.h"
+#include "scripts/ScriptTexts.h"
+#include "servicefile/ServiceFileStep.h"
 
 #include <chrono>
 #include <cstdio>

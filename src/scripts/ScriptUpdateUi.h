@@ -4,7 +4,7 @@
 #pragma once
 
 #include "scripts/FailureReport.h"
-#include "scripts/ServiceFileStep.h"
+#include "servicefile/ServiceFileStep.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "platform/NameCase.h"
 #include "platform/Platform.h"
-#include "util/Util.h"
+#include "platform/ProcessByName.h"
 
 namespace unattended {
 

@@ -8,9 +8,9 @@
 #include "platform/Platform.h"
 #include "runlog/RunLog.h"
 #include "scripts/FailureReport.h"
-#include "scripts/FixedWait.h"
 #include "scripts/ScriptConnections.h"
 #include "scripts/ScriptUpdate.h"
+#include "servicefile/FixedWait.h"
 #include "unattended/SuitePrograms.h"
 #include "update/CompanyDatabase.h"
 #include "update/DiscoveryLog.h"
@@ -18,7 +18,7 @@
 #include "update/InstallationDiscovery.h"
 #include "update/LauncherFiles.h"
 #include "update/LoggingFileUpdateUi.h"
-#include "util/Util.h"
+#include "util/Unscramble.h"
 
 #include <chrono>
 #include <cstdio>

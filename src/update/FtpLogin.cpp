@@ -2,8 +2,8 @@
 
 #include "discovery/AtualizaCfg.h"
 #include "runlog/RunLog.h"
-#include "scripts/DeploymentConstants.h"
-#include "util/Util.h"
+#include "util/DeploymentConstants.h"
+#include "util/Unscramble.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "discovery/MarkerFiles.h"
 #include "ftpupdate/PathWords.h"
 #include "platform/Platform.h"
-#include "util/Util.h"
+#include "platform/ProcessByName.h"
 
 namespace update {
 

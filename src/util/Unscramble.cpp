@@ -1,4 +1,4 @@
-#include "util/Util.h"
+#include "util/Unscramble.h"
 
 // Works on the bytes of the 8-bit text, so the subtraction wraps within 0..255 whatever the code
 // page; a first character that is not a digit leaves the rest as it is (k = 0).

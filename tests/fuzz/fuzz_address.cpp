@@ -1,8 +1,8 @@
 // Answers of the address-resolution service and the day cache's lines read back.
-#include "scripts/DatePattern.h"
-#include "scripts/ResolutionRules.h"
-#include "scripts/ShortDate.h"
-#include "util/Util.h"
+#include "dates/DatePattern.h"
+#include "dates/ShortDate.h"
+#include "scriptserver/ResolutionRules.h"
+#include "util/Unscramble.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,12 +2,12 @@
 // its script-update window run a failing script, and the script-error notice is answered as a
 // user would. A forked test process cannot paint (the parent's paint threads are not there).
 //   script_failure_window FOLDER PORT USER PASSWORD DATABASE
-#include "scripts/HostTest.h"
 #include "scripts/ScriptConnections.h"
-#include "scripts/uAguarde.h"
-#include "scripts/uAguardeMessages.h"
-#include "shell/Unit2.h"
-#include "shell/untfrmdaltraupdate.h"
+#include "scriptserver/HostTest.h"
+#include "ui/MainWindow.h"
+#include "ui/ScriptErrorNotice.h"
+#include "ui/ScriptPanel.h"
+#include "ui/ScriptPanelMessages.h"
 
 #include <QApplication>
 #include <QDir>

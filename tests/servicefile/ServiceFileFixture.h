@@ -4,16 +4,16 @@
 #pragma once
 
 #include "MariadbFixturePort.h"
-#include "scripts/FixedWait.h"
-#include "scripts/ServiceFileRoutines.h"
-#include "scripts/ServiceFileStep.h"
-#include "scripts/ServiceFileTexts.h"
+#include "servicefile/FixedWait.h"
+#include "servicefile/ServiceFileRoutines.h"
+#include "servicefile/ServiceFileStep.h"
+#include "servicefile/ServiceFileTexts.h"
 
 #include "db/DbError.h"
 #include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
 #include "net/HttpDownload.h"
-#include "util/Util.h"
+#include "platform/ProcessByName.h"
 
 #include "HttpFileServer.h"
 #include "ScratchFolder.h"

@@ -1,6 +1,6 @@
-#include "scripts/ServiceFileRoutines.h"
-#include "scripts/ServiceFileStatements.h"
-#include "scripts/ServiceFileTexts.h"
+#include "servicefile/ServiceFileRoutines.h"
+#include "servicefile/ServiceFileStatements.h"
+#include "servicefile/ServiceFileTexts.h"
 
 #include "HttpFileServer.h"
 

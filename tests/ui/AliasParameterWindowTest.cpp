@@ -1,7 +1,7 @@
 #include "MessageRecorder.h"
 #include "TempFolder.h"
 
-#include "shell/untfrmdaltraupdate.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The confirmation window and the script-error notice on their own.
 #include "TempFolder.h"
 
-#include "shell/RaisedLabel.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
+#include "ui/ConfirmationWindow.h"
+#include "ui/ScriptErrorNotice.h"
+#include "ui/widgets/RaisedLabel.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -6,14 +6,14 @@
 #include "TempFolder.h"
 
 #include "db/FirebirdConnection.h"
-#include "scripts/DeploymentConstants.h"
-#include "scripts/HostTest.h"
 #include "scripts/ScriptConnections.h"
-#include "scripts/uAguarde.h"
-#include "scripts/uAguardeMessages.h"
-#include "shell/PanelStatusBar.h"
-#include "shell/untfrmdaltraupdate.h"
-#include "util/Util.h"
+#include "scriptserver/HostTest.h"
+#include "ui/MainWindow.h"
+#include "ui/ScriptPanel.h"
+#include "ui/ScriptPanelMessages.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "util/DeploymentConstants.h"
+#include "util/Unscramble.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -515,8 +515,8 @@ TEST_F(Discovery, NoTickedLineSkipsTheLocalDatabaseCheck) {
 
 } // namespace
 
-#include "../fixtures/PythonServer.h"
-#include "shell/CursorDeEspera.h"
+#include "PythonServer.h"
+#include "ui/CursorDeEspera.h"
 
 #include <QGuiApplication>
 

@@ -6,9 +6,9 @@
 #include "TempFolder.h"
 
 #include "platform/LibraryNames.h"
-#include "shell/Dodevuri_rodova.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
+#include "ui/ConfirmationWindow.h"
+#include "ui/EntrySequence.h"
+#include "ui/ScriptErrorNotice.h"
 
 #include <QApplication>
 #include <QTest>

@@ -5,8 +5,8 @@
 
 #include "platform/LibraryNames.h"
 #include "platform/Platform.h"
-#include "shell/ImageList.h"
-#include "shell/PanelStatusBar.h"
+#include "ui/widgets/ImageList.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include <QTest>
 

@@ -1,21 +1,21 @@
 // The script-update window run from the main window: its database list, alias store, progress bar,
 // messages, and the script-error notice that ends the program, against a real script server and
 // real Firebird databases.
-#include "../fixtures/ScratchFolder.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
+#include "ScratchFolder.h"
 #include "TempFolder.h"
 #include "UpdateRunScriptServer.h"
 
 #include "db/FirebirdConnection.h"
 #include "db/SqlQuote.h"
-#include "scripts/HostTest.h"
 #include "scripts/ScriptConnections.h"
-#include "scripts/uAguarde.h"
-#include "scripts/uAguardeMessages.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
-#include "shell/untfrmdaltraupdate.h"
+#include "scriptserver/HostTest.h"
+#include "ui/ConfirmationWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/ScriptErrorNotice.h"
+#include "ui/ScriptPanel.h"
+#include "ui/ScriptPanelMessages.h"
 
 #include <QApplication>
 #include <QListWidgetItem>

@@ -1,7 +1,7 @@
 // Main windows that let a test see and steer the steps that later parts of the program fill in.
 #pragma once
 
-#include "shell/untfrmdaltraupdate.h"
+#include "ui/MainWindow.h"
 
 #include <functional>
 

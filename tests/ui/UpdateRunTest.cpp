@@ -1,22 +1,22 @@
 // The main window's side of the update run of "Atualizar agora", against a real FTP server, a real
 // script server (MariaDB) for the FTP password and real files: what the trees, labels and messages
 // show, the painting, and the program's end. The run itself is tested in tests/update.
-#include "../fixtures/FtpTestServer.h"
-#include "../fixtures/ScratchFolder.h"
+#include "FtpTestServer.h"
 #include "MessageRecorder.h"
+#include "ScratchFolder.h"
 #include "TempFolder.h"
 #include "UpdateRunScriptServer.h"
 
 #include "ftpupdate/ProgressTexts.h"
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
-#include "scripts/HostTest.h"
 #include "scripts/ScriptConnections.h"
-#include "scripts/uAguarde.h"
-#include "scripts/uAguardeMessages.h"
-#include "shell/PanelStatusBar.h"
-#include "shell/Sleeper.h"
-#include "shell/untfrmdaltraupdate.h"
+#include "scriptserver/HostTest.h"
+#include "ui/MainWindow.h"
+#include "ui/ScriptPanel.h"
+#include "ui/ScriptPanelMessages.h"
+#include "ui/Sleeper.h"
+#include "ui/widgets/PanelStatusBar.h"
 #include "util/DateTime.h"
 
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 #include "net/FtpClient.h"
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
+#include "platform/ProcessByName.h"
 #include "update/FileUpdateRun.h"
 #include "util/DateTime.h"
-#include "util/Util.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "update/InstallationDiscovery.h"
 
 #include "ScratchFolder.h"
-#include "scripts/HostTest.h"
 #include "scripts/ScriptConnections.h"
+#include "scriptserver/HostTest.h"
 #include "update/CompanyDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,7 @@
+// The Windows folder, where the older installations keep their settings.
+#pragma once
+
+#include <string>
+
+// The Windows folder, without a trailing separator unless it is a root; empty when unknown.
+std::string ExtractWindowsDir();

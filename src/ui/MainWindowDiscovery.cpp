@@ -1,0 +1,142 @@
+// Installation discovery as the main window shows it: the messages and the wait cursor while it
+// runs, then its outcome as buttons, status bar, database list and the deferred close.
+#include "ui/MainWindow.h"
+
+#include "scripts/ScriptConnections.h"
+#include "scripts/ScriptTexts.h"
+#include "ui/CursorDeEspera.h"
+#include "ui/DiscoveryTexts.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ScriptPanel.h"
+#include "ui/ScriptPanelMessages.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "update/DiscoveryLog.h"
+#include "update/InstallationDiscovery.h"
+
+#include <QListWidgetItem>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Texts read from files and databases are in the system's code page.
+QString local(const std::string& text) {
+    return QString::fromLocal8Bit(text);
+}
+
+class DiscoveryMessages : public update::DiscoveryUi {
+  public:
+    void beginWait() override { cursors_.push_back(std::make_unique<CursorDeEspera>()); }
+    void endWait() override { cursors_.pop_back(); }
+    void engineError(const std::string& localText) override {
+        shell::showMessage(local(localText));
+    }
+    void aliasNotFound(const std::string& alias) override {
+        shell::showMessage(utf8(shell::texts::aliasPrefixo) + local(alias) +
+                           utf8(shell::texts::aliasNaoEncontrado));
+    }
+    void launcherMissing() override { shell::showMessage(utf8(shell::texts::semTarvEmpr)); }
+    void sysInfoMissingIn(const std::string& folder) override {
+        shell::showMessage(utf8(shell::texts::naoExisteArquivo) + local(folder) +
+                           utf8(shell::texts::naoExisteArquivoFim));
+    }
+    void firebirdClientMissing() override {
+        scripts::showMessage(scripts::texts::kFirebirdClientMissing);
+    }
+    void scriptServerUnreachable() override { shell::showMessage(utf8(shell::texts::semMysql)); }
+    void databaseFileMissing(const std::string& line, const std::string& location) override {
+        shell::showMessage(utf8(shell::texts::aliasPrefixo) + local(line) +
+                           utf8(shell::texts::aliasEncontradoMas) + local(location) +
+                           utf8(shell::texts::arquivoNaoEncontrado));
+    }
+
+  private:
+    std::vector<std::unique_ptr<CursorDeEspera>> cursors_;
+};
+
+const char* statusText(update::DiscoveryOutcome::Status status) {
+    using Status = update::DiscoveryOutcome::Status;
+    switch (status) {
+    case Status::SysInfoNotFound:
+        return shell::texts::sysInfoNaoEncontrado;
+    case Status::SysInfoInvalid:
+        return shell::texts::sysInfoInvalido;
+    case Status::NoCompany:
+        return shell::texts::nenhumaEmpresa;
+    case Status::ClickUpdate:
+        return shell::texts::cliqueAtualizar;
+    case Status::None:
+        break;
+    }
+    return nullptr;
+}
+
+void fillList(QListWidget& list, const update::DiscoveryOutcome& outcome) {
+    list.clear();
+    for (std::size_t index = 0; index < outcome.databases.size(); ++index) {
+        const std::string& line = outcome.databases[index];
+        auto* item = new QListWidgetItem(local(line), &list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool ticked = index < outcome.ticked.size() && outcome.ticked[index];
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        // The text as read, for whoever needs it byte for byte.
+        item->setData(Qt::UserRole, QByteArray::fromStdString(line));
+    }
+}
+
+} // namespace
+
+void Tfrmdaltraupdate::descobreInstalacao() {
+    BytesToTransfer = 0;
+
+    DiscoveryMessages messages;
+    const update::DiscoveryOutcome outcome =
+        update::discoverInstallation(messages, Database1, scriptConnections());
+    update::logDiscoveryOutcome(outcome);
+
+    using Ending = update::DiscoveryOutcome::Ending;
+    if (outcome.dllFolder) {
+        PEGA_DIR_DLL = *outcome.dllFolder;
+    }
+    if (outcome.startFolder) {
+        path_inicio = *outcome.startFolder;
+    }
+    if (!outcome.databases.empty()) {
+        fillList(*CheckListBox1, outcome);
+    }
+    if (outcome.scriptConnectionsReady) {
+        aguarde = new Taguarde(this, scriptConnections());
+    }
+    if (outcome.disableUpdate) {
+        Button1->setEnabled(false);
+    }
+    if (const char* status = statusText(outcome.status)) {
+        StatusBar1->setText(utf8(status));
+    }
+
+    switch (outcome.ending) {
+    case Ending::Ready:
+        Button1->setFocus();
+        break;
+    case Ending::DeferredClose:
+        Timer2->start();
+        break;
+    case Ending::CloseAtOnce:
+        // Closed once the show step is over, so that the window is not closed while it is still
+        // being shown.
+        QTimer::singleShot(0, this, [this] { close(); });
+        break;
+    case Ending::Failed:
+        shell::showErrorReport(shell::errorText(outcome.error.c_str()));
+        break;
+    case Ending::NothingToUpdate:
+        break;
+    }
+}

@@ -1,0 +1,38 @@
+#include "ui/MessageBoxes.h"
+
+#include "ui/Texts.h"
+
+#include <QMessageBox>
+
+namespace shell {
+
+namespace {
+
+// Modal boxes centred on the screen, waiting for the user.
+class ScreenMessageBoxes : public MessageBoxes {
+  public:
+    void message(const QString& text) override { show(QMessageBox::NoIcon, text); }
+    void information(const QString& text) override { show(QMessageBox::Information, text); }
+    void errorReport(const QString& text) override { show(QMessageBox::Critical, text); }
+
+  private:
+    static void show(QMessageBox::Icon icon, const QString& text) {
+        QMessageBox box(icon, QString::fromUtf8(texts::tituloAplicacao), text, QMessageBox::Ok);
+        box.exec();
+    }
+};
+
+MessageBoxes* installed = nullptr;
+
+} // namespace
+
+MessageBoxes& messageBoxes() {
+    static ScreenMessageBoxes onScreen;
+    return installed ? *installed : onScreen;
+}
+
+void setMessageBoxes(MessageBoxes* boxes) {
+    installed = boxes;
+}
+
+} // namespace shell

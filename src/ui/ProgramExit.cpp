@@ -1,0 +1,20 @@
+#include "ui/ProgramExit.h"
+
+#include "runlog/RunLog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace shell {
+
+void encerraPrograma(int code) {
+    runlog::info("Fim: código de saída " + std::to_string(code));
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+} // namespace shell

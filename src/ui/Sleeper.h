@@ -1,0 +1,14 @@
+// Fixed waits of the update (after signalling or restarting a sibling program): they block the
+// user-interface thread on purpose. They share one sleeper with the script update's waits, so a
+// test that puts its own sleeper in place sees every fixed wait of the program.
+#pragma once
+
+#include "servicefile/FixedWait.h"
+
+namespace shell {
+
+using scripts::espera;
+using scripts::setSleeper;
+using scripts::Sleeper;
+
+} // namespace shell

@@ -1,0 +1,18 @@
+#include "ui/WindowPlacement.h"
+
+#include <QScreen>
+
+namespace shell {
+
+void centreOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) {
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const QSize outer = window->frameGeometry().size();
+    window->move(free.x() + (free.width() - outer.width()) / 2,
+                 free.y() + (free.height() - outer.height()) / 2);
+}
+
+} // namespace shell

@@ -1,0 +1,7 @@
+// Deployment values are stored scrambled in the program.
+#pragma once
+
+#include <string>
+
+// Plain text of a scrambled value: first character a digit k, every following byte raised by 3k.
+std::string Unscramble(const std::string& value);

@@ -1,0 +1,18 @@
+// The long time of the script-failure report follows the system's long time format.
+#include "dates/LongTime.h"
+#include "dates/ShortDate.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LongTime, FollowsTheSystemsLongTimeFormat) {
+    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+    EXPECT_EQ(scripts::formatLongTime({13, 2, 3}), "13:02:03");
+    EXPECT_EQ(scripts::formatLongTime({0, 0, 0}), "00:00:00");
+    scripts::pinDatePatterns("MM/dd/yyyy", "h:mm:ss tt");
+    EXPECT_EQ(scripts::formatLongTime({13, 2, 3}), "1:02:03 PM");
+    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+}
+
+} // namespace
