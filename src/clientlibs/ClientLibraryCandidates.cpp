@@ -7,6 +7,11 @@
 
 namespace scripts {
 
+using platform::ClientFileNames;
+using platform::clientFileNames;
+using platform::hostFlavour;
+using platform::OsFlavour;
+
 namespace {
 
 std::string separatorOf(OsFlavour os) {

@@ -1,7 +1,7 @@
 // Where the database client libraries are looked for (ARRUMA_LIB and ARRUMA_LIB_MYSQL).
 #pragma once
 
-#include "clientlibs/ClientLibraryNames.h"
+#include "platform/LibraryNames.h"
 
 #include <string>
 #include <vector>
@@ -19,11 +19,12 @@ struct ClientLibraryFolders {
 // folders and the Firebird installations on the Windows drive) are left out when there is no
 // Windows folder, and always on POSIX.
 std::vector<std::string> firebirdClientCandidates(const ClientLibraryFolders& folders,
-                                                  OsFlavour os);
+                                                  platform::OsFlavour os);
 
 // MySQL client candidates in the order they are tried: the private copy in each of the three
 // places, then the client itself in the same places.
-std::vector<std::string> mysqlClientCandidates(const ClientLibraryFolders& folders, OsFlavour os);
+std::vector<std::string> mysqlClientCandidates(const ClientLibraryFolders& folders,
+                                               platform::OsFlavour os);
 
 // The first candidate that exists (as found on disk) and is not a Windows DLL of the other width
 // than this process; when only such DLLs exist, the first of them (loading it then explains the

@@ -11,7 +11,6 @@ namespace discovery {
 
 namespace {
 
-constexpr std::string_view kServerName = "SERVER NAME";
 constexpr std::string_view kDatabaseNameEq = "DATABASE NAME=";
 constexpr std::size_t kMaxValue = 100;
 
@@ -27,7 +26,8 @@ std::string aliasParameterValue(const std::vector<std::string>& lines, const std
     // No early exit: a later line that counts replaces an earlier one.
     for (const std::string& line : lines) {
         const bool databaseName = startsWith(line, kDatabaseNameEq);
-        const bool counts = startsWith(line, nameEq) || (param == kServerName && databaseName);
+        const bool counts =
+            startsWith(line, nameEq) || (param == kServerNameParameter && databaseName);
         if (!counts)
             continue;
         const std::size_t from = databaseName ? kDatabaseNameEq.size() : nameEq.size();

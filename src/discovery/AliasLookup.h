@@ -7,6 +7,9 @@
 
 namespace discovery {
 
+// The alias parameter that holds a database's location.
+inline constexpr const char* kServerNameParameter = "SERVER NAME";
+
 // The value of parameter `param` in an alias's parameter lines. A line counts when it starts
 // with `param` and "="; for `param` "SERVER NAME" a line starting with "DATABASE NAME=" counts
 // too. The value is at most 100 characters, not trimmed; the last line that counts wins; empty

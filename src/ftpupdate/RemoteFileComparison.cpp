@@ -10,11 +10,11 @@
 
 namespace ftpupdate {
 
-namespace {
-
 bool isSubfolderEntry(const std::string& name) {
     return name == "Arquivos_dlls" || name == "NFe" || name == "TarvEmpresa";
 }
+
+namespace {
 
 // The four characters of `raw` that stand before the name where a Unix line shows its year.
 // Linear in the line and the name, however long a broken server makes them.

@@ -10,6 +10,10 @@
 
 namespace ftpupdate {
 
+// The root listing's entries that are the installation's subfolders, each updated from its own
+// listing: "Arquivos_dlls", "NFe" and "TarvEmpresa".
+bool isSubfolderEntry(const std::string& name);
+
 // The text trimmed, keeping only its decimal digits, in order.
 std::string SO_DIGITOS(const std::string& text);
 

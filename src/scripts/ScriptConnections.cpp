@@ -26,11 +26,9 @@ db::ParamList scriptServerParams() {
             "DriverID=MySQL",     "Port=3306"};
 }
 
-constexpr const char* kLocalPassword = "847305";
-
 db::ParamList localDatabaseParams() {
     return {"Database=",      "DriverID=IB",
-            "User_Name=root", std::string("Password=") + kLocalPassword,
+            "User_Name=root", std::string("Password=") + kLocalDatabasePassword,
             "SQLDialect=1",   "PageSize=4096"};
 }
 
@@ -48,7 +46,7 @@ template <class Connection> void closeQuietly(Connection& connection) {
 
 ScriptConnections::ScriptConnections()
     : remote(scriptServerParams()), local(localDatabaseParams()) {
-    runlog::addSecret(kLocalPassword);
+    runlog::addSecret(kLocalDatabasePassword);
 }
 
 ScriptConnections::~ScriptConnections() = default;

@@ -11,6 +11,9 @@
 
 namespace scripts {
 
+// Password of the suite's local Firebird databases (the script update's and the company's).
+inline constexpr const char* kLocalDatabasePassword = "847305";
+
 class ScriptConnections {
   public:
     // Fixed parameters only; nothing is looked up until setUp.

@@ -1,7 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "clientlibs/MysqlPrivateCopy.h"
 #include "discovery/SysInfoFile.h"
-#include "platform/LibraryNames.h"
 #include "platform/Platform.h"
 #include "scripts/ScriptConnections.h"
 #include "ui/MessageBoxes.h"
@@ -248,12 +248,7 @@ void Tfrmdaltraupdate::montaJanela() {
 // shared one), the start folder and the company launcher.
 void Tfrmdaltraupdate::FormCreate() {
     try {
-        const std::string dllFolder = discovery::readDllFolder();
-        const std::string client = dllFolder + platform::kMysqlClientFile;
-        if (platform::exists(client)) {
-            // A failed copy is not reported: the shared library is still there to be loaded.
-            platform::copyFile(client, dllFolder + platform::kMysqlPrivateCopyFile, true);
-        }
+        scripts::makeMysqlPrivateCopy();
     } catch (const std::exception& error) {
         // Sys_info.INI is there but unreadable: say so, and still note the start folder.
         shell::showErrorReport(shell::errorText(error.what()));
@@ -333,11 +328,7 @@ void Tfrmdaltraupdate::closeEvent(QCloseEvent* event) {
 
     // The folder that is current now (the installation root after discovery) names the copy.
     try {
-        const std::string privateCopy =
-            discovery::readDllFolder() + platform::kMysqlPrivateCopyFile;
-        if (platform::exists(privateCopy)) {
-            platform::deleteFile(privateCopy);
-        }
+        scripts::removeMysqlPrivateCopy();
     } catch (const std::exception& error) {
         // Unreadable Sys_info.INI: report it, but never keep the user from leaving.
         shell::showErrorReport(shell::errorText(error.what()));

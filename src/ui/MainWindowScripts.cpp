@@ -1,5 +1,6 @@
 // The main window's side of the script update: its connections, database list, alias lookup,
 // start folder, the script-error notice and the program's end.
+#include "discovery/AliasLookup.h"
 #include "scripts/ScriptConnections.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramExit.h"
@@ -31,7 +32,7 @@ std::vector<scripts::DatabaseEntry> Tfrmdaltraupdate::scriptDatabaseEntries() {
 }
 
 std::string Tfrmdaltraupdate::scriptAliasLocation(const std::string& upperAlias) {
-    return PegaBDEdados2(upperAlias, "SERVER NAME");
+    return PegaBDEdados2(upperAlias, discovery::kServerNameParameter);
 }
 
 std::string Tfrmdaltraupdate::scriptReportFolder() {

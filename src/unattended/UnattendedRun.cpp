@@ -1,10 +1,10 @@
 #include "unattended/UnattendedRun.h"
 
+#include "clientlibs/MysqlPrivateCopy.h"
 #include "discovery/AliasLookup.h"
 #include "discovery/SysInfoFile.h"
 #include "net/FtpClient.h"
 #include "net/HttpDownload.h"
-#include "platform/LibraryNames.h"
 #include "platform/Platform.h"
 #include "runlog/RunLog.h"
 #include "scripts/FailureReport.h"
@@ -84,7 +84,7 @@ class ScriptLog : public scripts::ScriptUpdateUi {
 
     std::vector<scripts::DatabaseEntry> databaseEntries() override { return entries_; }
     std::string aliasLocation(const std::string& upperAlias) override {
-        return discovery::aliasParameterOrEmpty(upperAlias, "SERVER NAME").value;
+        return discovery::aliasParameterOrEmpty(upperAlias, discovery::kServerNameParameter).value;
     }
     std::string reportFolder() override { return reportFolder_; }
     void setProgress(int) override {}
@@ -177,11 +177,7 @@ class FileRunLog : public update::FileUpdateUi {
 // The main window's creation step: the private copy of the script server's client library.
 void copyMysqlClient() {
     try {
-        const std::string dllFolder = discovery::readDllFolder();
-        const std::string client = dllFolder + platform::kMysqlClientFile;
-        if (platform::exists(client)) {
-            platform::copyFile(client, dllFolder + platform::kMysqlPrivateCopyFile, true);
-        }
+        scripts::makeMysqlPrivateCopy();
     } catch (const std::exception& error) {
         runlog::error(std::string("Erro ao copiar a biblioteca cliente do MySQL: ") + error.what());
     }
@@ -190,11 +186,7 @@ void copyMysqlClient() {
 // The main window's close step: the private copy goes.
 void removeMysqlClientCopy() {
     try {
-        const std::string privateCopy =
-            discovery::readDllFolder() + platform::kMysqlPrivateCopyFile;
-        if (platform::exists(privateCopy)) {
-            platform::deleteFile(privateCopy);
-        }
+        scripts::removeMysqlPrivateCopy();
     } catch (...) {
         // Left in place: the next run overwrites it.
     }

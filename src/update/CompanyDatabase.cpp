@@ -4,6 +4,7 @@
 #include "db/FirebirdConnection.h"
 #include "discovery/AliasLookup.h"
 #include "discovery/AliasStore.h"
+#include "scripts/ScriptConnections.h"
 
 #include <exception>
 
@@ -11,9 +12,7 @@ namespace update {
 
 namespace {
 
-const char* const locationParameter = "SERVER NAME";
 const char* const companyUser = "ROOT";
-const char* const companyPassword = "847305";
 
 } // namespace
 
@@ -26,7 +25,7 @@ CompanyDatabase::~CompanyDatabase() {
 void CompanyDatabase::open() {
     close();
     const discovery::AliasLookupResult found =
-        discovery::aliasParameterOrEmpty(alias_, locationParameter);
+        discovery::aliasParameterOrEmpty(alias_, discovery::kServerNameParameter);
     switch (found.status) {
     case discovery::AliasLookupStatus::EmptyArgument:
         throw discovery::AliasError("Alias da base de empresas não informado.");
@@ -41,7 +40,7 @@ void CompanyDatabase::open() {
 
     auto connection = std::make_unique<db::FirebirdConnection>(
         db::ParamList{"Database=" + found.value, std::string("User_Name=") + companyUser,
-                      std::string("Password=") + companyPassword});
+                      std::string("Password=") + scripts::kLocalDatabasePassword});
     connection->open();
     connection_ = std::move(connection);
 }

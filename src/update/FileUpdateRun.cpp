@@ -36,10 +36,6 @@ bool isDots(const std::string& name) {
     return name == "." || name == "..";
 }
 
-bool ehSubpasta(const std::string& name) {
-    return name == "Arquivos_dlls" || name == "NFe" || name == "TarvEmpresa";
-}
-
 // A name that would land outside the folder being updated, name no file in it at all, could be
 // cut or continued on its way to the server or the file system (NUL, line breaks and every other
 // control character), or is the name of a fetch's temporary file.
@@ -189,7 +185,7 @@ void FileUpdateRun::fetchAll(Folder& folder, bool nameFromLine) {
         // failure: it does not hold back the script update. The last word of a line is trimmed
         // of control characters, so the name as listed is judged too: "nfe.xml<NUL>" is no
         // nfe.xml.
-        if (!ehSubpasta(name) &&
+        if (!ftpupdate::isSubfolderEntry(name) &&
             (nomeInseguro(name) || (nameFromLine && nomeInseguro(entry.listedName)))) {
             ui_.fileState(folder.which, entry.node, FileState::OutOfDate);
             recusados.push_back(net::printableName(nomeInseguro(name) ? name : entry.listedName));

@@ -18,7 +18,6 @@ namespace update {
 namespace {
 
 const char* const companyTableSql = "SELECT * FROM EMPRESAS ORDER BY NUMERO";
-const char* const locationParameter = "SERVER NAME";
 const char* const sysInfoFile = "Sys_info.INI";
 
 using Ending = DiscoveryOutcome::Ending;
@@ -84,7 +83,8 @@ class Discovery {
 
     std::string databaseLocation(const std::string& alias) {
         return discovery::PegaParametroAlias(
-            alias, locationParameter, [this](const std::string& text) { ui_.engineError(text); });
+            alias, discovery::kServerNameParameter,
+            [this](const std::string& text) { ui_.engineError(text); });
     }
 
     // Takes the DLL folder and moves to the installation root. False when the file names no

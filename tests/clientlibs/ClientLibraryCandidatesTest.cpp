@@ -13,8 +13,8 @@
 
 namespace {
 
+using platform::OsFlavour;
 using scripts::ClientLibraryFolders;
-using scripts::OsFlavour;
 using Paths = std::vector<std::string>;
 
 TEST(ArrumaLib, WindowsRowsFollowTheWindowsDrive) {
@@ -76,7 +76,7 @@ TEST(ArrumaLibMysql, PrivateCopyInAllThreePlacesBeforeTheClient) {
 }
 
 TEST(ClientLibraryNames, MysqlNamesMatchThePlatformLayer) {
-    const auto names = scripts::clientFileNames(scripts::hostFlavour());
+    const auto names = platform::clientFileNames(platform::hostFlavour());
     EXPECT_STREQ(names.mysql, platform::kMysqlClientFile);
     EXPECT_STREQ(names.mysqlPrivate, platform::kMysqlPrivateCopyFile);
 }
@@ -86,7 +86,7 @@ TEST(ClientLibraryChoice, FirstExistingCandidateWins) {
     ScratchFolder current, program, dlls;
     const std::string sep(1, platform::separator());
     const ClientLibraryFolders folders{current.path(), program.path() + sep, "", dlls.path() + sep};
-    const auto names = scripts::clientFileNames(scripts::hostFlavour());
+    const auto names = platform::clientFileNames(platform::hostFlavour());
 
     EXPECT_EQ(scripts::findFirebirdClient(folders), "");
     EXPECT_EQ(scripts::findMysqlClient(folders), "");

@@ -20,7 +20,7 @@ using platform::ExecutableWidth;
 namespace {
 
 const fs::path kBuildFolder = fs::current_path();
-const auto kNames = scripts::clientFileNames(scripts::hostFlavour());
+const auto kNames = platform::clientFileNames(platform::hostFlavour());
 
 // The start of a PE file: DOS header pointing at `newHeader`, where "PE\0\0" and the machine are.
 std::string peHeader(std::uint16_t machine, std::uint32_t newHeader = 0x40) {
