@@ -2,21 +2,22 @@
 // an engine. The message is the engine's own text.
 #pragma once
 
+#include "util/Failure.h"
+
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace db {
 
-class DbError : public std::runtime_error {
+class DbError : public util::Failure {
   public:
     explicit DbError(const std::string& message, long code = 0)
-        : std::runtime_error(message), code_(code) {}
+        : util::Failure(message), code_(code) {}
     // An engine error with each message line and every error code of its status, outermost first.
     DbError(std::vector<std::string> lines, std::vector<long> codes)
-        : std::runtime_error(joined(lines, "\n")), code_(codes.empty() ? 0 : codes.front()),
+        : util::Failure(joined(lines, "\n")), code_(codes.empty() ? 0 : codes.front()),
           lines_(std::move(lines)), codes_(std::move(codes)) {}
 
     // The engine's error number (Firebird status code, MySQL error number); 0 when none.

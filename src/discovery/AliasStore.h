@@ -17,8 +17,9 @@
 // Lines end with CR LF or LF.
 #pragma once
 
+#include "util/Failure.h"
+
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,9 @@ namespace discovery {
 
 // An engine error: the message is the engine's own text, shown to the user inside the lookup's
 // error message.
-class AliasError : public std::runtime_error {
+class AliasError : public util::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using util::Failure::Failure;
 };
 
 // Where the store lies: the environment variable DALTRA_ALIAS_FILE when it is set and not empty;

@@ -3,7 +3,7 @@
 namespace discovery {
 
 ConfigReadError::ConfigReadError(const std::string& fileName, const std::string& reason)
-    : std::runtime_error("Não foi possível ler o arquivo \"" + fileName + "\": " + reason),
+    : util::Failure("Não foi possível ler o arquivo \"" + fileName + "\": " + reason),
       fileName_(fileName) {}
 
 } // namespace discovery

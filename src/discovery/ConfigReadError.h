@@ -1,12 +1,13 @@
 // Failure to read a configuration file that exists: an input/output error for the caller to report.
 #pragma once
 
-#include <stdexcept>
+#include "util/Failure.h"
+
 #include <string>
 
 namespace discovery {
 
-class ConfigReadError : public std::runtime_error {
+class ConfigReadError : public util::Failure {
   public:
     ConfigReadError(const std::string& fileName, const std::string& reason);
 

@@ -1,6 +1,7 @@
 #include "net/FtpClient.h"
 
 #include "net/CurlGlobal.h"
+#include "net/CurlSlices.h"
 #include "net/FtpListingLines.h"
 #include "net/FtpTempFile.h"
 #include "net/FtpUrl.h"
@@ -289,14 +290,9 @@ struct FtpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_NOBODY, noBody ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, binary ? 0L : 1L);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        CurlSlices slices(multi, easy);
+        if (!slices.attached())
             return CURLE_FAILED_INIT;
-        // Taken out again however the loop ends, an exception of an event handler included.
-        struct Detach {
-            CURLM* multi;
-            CURL* easy;
-            ~Detach() { curl_multi_remove_handle(multi, easy); }
-        } detach{multi, easy};
 
         CURLcode result = CURLE_OK;
         std::int64_t reported = 0;
@@ -304,27 +300,17 @@ struct FtpClient::Impl {
         // while nothing changes: a whole slice there cost 100 ms per fetched file.
         int blindWaitMs = 0;
         for (;;) {
-            int running = 0;
-            const CURLMcode multiResult = curl_multi_perform(multi, &running);
-            bool done = false;
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-                    result = message->data.result;
-                    done = true;
-                }
-            }
-            if (multiResult != CURLM_OK && !done) {
-                std::snprintf(errbuf, sizeof errbuf, "%s", curl_multi_strerror(multiResult));
-                result = CURLE_FAILED_INIT;
-                done = true;
-            }
+            const CurlSlices::Slice slice = slices.perform();
+            if (slice.done)
+                result = slice.result;
+            if (slice.multiFailed)
+                std::snprintf(errbuf, sizeof errbuf, "%s", curl_multi_strerror(slice.multiResult));
             if (reportWork && sink && sink->bytes != reported) {
                 reported = sink->bytes;
                 if (events.work)
                     events.work(reported);
             }
-            if (done || running == 0)
+            if (slice.finished())
                 break;
             int waitMs = kSliceMs;
             if (waitsOnNoSocket(multi)) {

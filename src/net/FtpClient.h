@@ -2,19 +2,20 @@
 // between calls. Every wait is cut in slices so that `idle` can let the window paint.
 #pragma once
 
+#include "util/Failure.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace net {
 
-class FtpError : public std::runtime_error {
+class FtpError : public util::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using util::Failure::Failure;
 };
 
 // The server is taken as gone for the rest of the session, so later calls fail at once instead of

@@ -1,6 +1,7 @@
 #include "net/HttpDownload.h"
 
 #include "net/CurlGlobal.h"
+#include "net/CurlSlices.h"
 #include "net/FtpTempFile.h"
 #include "net/HttpUrlEncode.h"
 
@@ -90,16 +91,6 @@ std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user
     return bytes;
 }
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 std::string statusFailure(const Transfer& transfer) {
     return transfer.statusLine.empty() ? "HTTP status " + std::to_string(transfer.status)
                                        : transfer.statusLine;
@@ -119,9 +110,9 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
         throw HttpDownloadError(e.what());
     }
 
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<curl_slist, ListDeleter> headers;
+    CurlMulti multi(curl_multi_init());
+    CurlEasy easy(curl_easy_init());
+    CurlList headers;
     for (const std::string& header :
          {std::string("Accept: ") + kAccept, std::string("Content-Type: ") + kContentType}) {
         // The list keeps its head; only the first append makes one.
@@ -170,36 +161,20 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(LowSpeedBytesPerSecond));
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(LowSpeedSeconds));
     }
-    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+    CurlSlices slices(multi.get(), h);
+    if (!slices.attached())
         throw HttpDownloadError("Cannot start the HTTP request.");
-    // Taken out again however the loop ends, an exception of an event handler included.
-    struct Detach {
-        CURLM* multi;
-        CURL* easy;
-        ~Detach() { curl_multi_remove_handle(multi, easy); }
-    } detach{multi.get(), h};
 
     CURLcode result = CURLE_OK;
     std::string stopped; // why the loop gave up on its own
     transfer.lastData = std::chrono::steady_clock::now();
     bool begun = false;
     std::int64_t reported = 0;
-    const int slice = SliceMilliseconds > 0 ? SliceMilliseconds : 250;
+    const int sliceMs = SliceMilliseconds > 0 ? SliceMilliseconds : 250;
     for (;;) {
-        int running = 0;
-        const CURLMcode multiResult = curl_multi_perform(multi.get(), &running);
-        bool done = false;
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
-                result = message->data.result;
-                done = true;
-            }
-        }
-        if (multiResult != CURLM_OK && !done) {
-            result = CURLE_FAILED_INIT;
-            done = true;
-        }
+        const CurlSlices::Slice slice = slices.perform();
+        if (slice.done)
+            result = slice.result;
         if (!begun && transfer.headersDone && isSuccess(transfer.status)) {
             begun = true;
             if (events.workBegin)
@@ -210,15 +185,9 @@ void HttpDownload::Get(const std::string& url, const std::string& path) {
             if (events.work)
                 events.work(reported);
         }
-        if (done || running == 0)
+        if (slice.finished())
             break;
-        // No longer than curl asks (0: at once), and never longer than one slice.
-        long wait = -1;
-        curl_multi_timeout(multi.get(), &wait);
-        if (wait < 0 || wait > slice)
-            wait = slice;
-        if (wait > 0)
-            curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait), nullptr);
+        slices.waitAtMost(sliceMs);
         if (events.idle)
             events.idle();
         if (events.cancelled && events.cancelled()) {

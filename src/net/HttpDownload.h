@@ -3,16 +3,17 @@
 // asks for the whole file. Every wait is cut in slices so that `idle` can let a window paint.
 #pragma once
 
+#include "util/Failure.h"
+
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 namespace net {
 
-class HttpDownloadError : public std::runtime_error {
+class HttpDownloadError : public util::Failure {
   public:
-    using std::runtime_error::runtime_error;
+    using util::Failure::Failure;
 };
 
 struct HttpDownloadEvents {

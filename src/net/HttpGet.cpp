@@ -1,6 +1,7 @@
 #include "net/HttpGet.h"
 
 #include "net/CurlGlobal.h"
+#include "net/CurlSlices.h"
 
 #include <curl/curl.h>
 
@@ -25,16 +26,12 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
     return bytes;
 }
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-
 } // namespace
 
 HttpResponse httpGet(const std::string& url, const HttpGetOptions& options) {
     ensureCurlGlobalInit();
     HttpResponse response;
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    CurlEasy easy(curl_easy_init());
     if (!easy) {
         return response;
     }

@@ -1,6 +1,7 @@
 #include "net/HttpStatusCheck.h"
 
 #include "net/CurlGlobal.h"
+#include "net/CurlSlices.h"
 #include "net/HttpUrlEncode.h"
 
 #include <curl/curl.h>
@@ -30,51 +31,20 @@ std::size_t refuseBody(char*, std::size_t, std::size_t, void*) {
     return 0;
 }
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 // Runs the request to its end in slices, calling `idle` between them.
 CURLcode perform(CURL* easy, const std::function<void()>& idle) {
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+    CurlMulti multi(curl_multi_init());
+    CurlSlices transfer(multi.get(), easy);
+    if (!transfer.attached())
         return CURLE_FAILED_INIT;
-    // Taken out again however the loop ends, an exception of `idle` included.
-    struct Detach {
-        CURLM* multi;
-        CURL* easy;
-        ~Detach() { curl_multi_remove_handle(multi, easy); }
-    } detach{multi.get(), easy};
-    CURLcode result = CURLE_FAILED_INIT;
     for (;;) {
-        int running = 0;
-        const CURLMcode multiResult = curl_multi_perform(multi.get(), &running);
-        bool done = false;
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-                result = message->data.result;
-                done = true;
-            }
-        }
-        if (done || multiResult != CURLM_OK || running == 0)
-            break;
-        long wait = -1;
-        curl_multi_timeout(multi.get(), &wait);
-        if (wait < 0 || wait > 250)
-            wait = 250;
-        if (wait > 0)
-            curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait), nullptr);
+        const CurlSlices::Slice slice = transfer.perform();
+        if (slice.finished())
+            return slice.done ? slice.result : CURLE_FAILED_INIT;
+        transfer.waitAtMost(250);
         if (idle)
             idle();
     }
-    return result;
 }
 
 } // namespace
@@ -82,11 +52,10 @@ CURLcode perform(CURL* easy, const std::function<void()>& idle) {
 long httpStatusCode(const std::string& url, const std::string& userAgent, long timeoutSeconds,
                     const std::function<void()>& idle) {
     ensureCurlGlobalInit();
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    CurlEasy easy(curl_easy_init());
     if (!easy)
         return 0;
-    std::unique_ptr<curl_slist, ListDeleter> headers(
-        curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    CurlList headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
     if (!headers || !curl_slist_append(headers.get(), "Pragma: no-cache"))
         return 0;
     const std::string address = encodeUrl(url);

@@ -8,7 +8,6 @@
 #include "ui/DiscoveryTexts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ScriptPanel.h"
-#include "ui/ScriptPanelMessages.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "update/DiscoveryLog.h"
 #include "update/InstallationDiscovery.h"
@@ -48,7 +47,7 @@ class DiscoveryMessages : public update::DiscoveryUi {
                            utf8(shell::texts::naoExisteArquivoFim));
     }
     void firebirdClientMissing() override {
-        scripts::showMessage(scripts::texts::kFirebirdClientMissing);
+        shell::showMessage(QString::fromUtf8(scripts::texts::kFirebirdClientMissing));
     }
     void scriptServerUnreachable() override { shell::showMessage(utf8(shell::texts::semMysql)); }
     void databaseFileMissing(const std::string& line, const std::string& location) override {

@@ -14,6 +14,7 @@
 #include "ui/widgets/PanelStatusBar.h"
 #include "update/FileUpdateRun.h"
 #include "update/LoggingFileUpdateUi.h"
+#include "util/Failure.h"
 #include "util/Unscramble.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,7 @@ void mostraModal(QWidget* janela) {
 // script panel discovery never got that far.
 std::string senhaFtp(Tfrmdaltraupdate& janela, bool segundaSenha) {
     if (!aguarde) {
-        throw std::runtime_error(utf8(shell::texts::semJanelaScripts).toLocal8Bit().toStdString());
+        throw util::Failure(utf8(shell::texts::semJanelaScripts).toLocal8Bit().toStdString());
     }
     const char* const coluna = segundaSenha ? "senha_ftp2" : "senha_ftp";
     const db::ResultSet linhas = janela.scriptConnections().remote.query(
@@ -267,7 +268,7 @@ void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
         // Reported in Portuguese with the library's text as detail.
         const QString texto = utf8(shell::texts::falhaFtp) + utf8(shell::texts::detalhe) +
                               shell::errorText(resultado.detail.c_str());
-        throw std::runtime_error(texto.toUtf8().toStdString());
+        throw util::Failure(texto.toUtf8().toStdString());
     }
     default:
         break;

@@ -2,7 +2,7 @@
 
 #include "scripts/ScriptConnections.h"
 #include "scripts/ScriptTexts.h"
-#include "ui/ScriptPanelMessages.h"
+#include "ui/MessageBoxes.h"
 
 #include <QFont>
 #include <QFrame>

@@ -3,13 +3,13 @@
 #include "ui/ScriptPanel.h"
 
 #include "ui/DownloadWindow.h"
-#include "ui/ScriptPanelMessages.h"
+#include "ui/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 
 void Taguarde::mensagem(const std::string& text) {
-    scripts::showMessage(text);
+    shell::showMessage(QString::fromStdString(text));
 }
 
 bool Taguarde::baixar(const std::string& nome, const std::string& url, const std::string& arq) {

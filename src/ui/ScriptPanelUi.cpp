@@ -2,8 +2,8 @@
 // progress bar and the message boxes of the run.
 #include "scripts/ScriptTexts.h"
 #include "servicefile/FixedWait.h"
+#include "ui/MessageBoxes.h"
 #include "ui/ScriptPanel.h"
-#include "ui/ScriptPanelMessages.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -43,7 +43,7 @@ namespace {
 // the user.
 void plainMessage(const QString& text) {
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    scripts::showMessage(text.toStdString());
+    shell::showMessage(text);
     QApplication::restoreOverrideCursor();
 }
 
@@ -83,7 +83,7 @@ void Taguarde::scriptErrorNotice(const std::string& reportName,
     if (ScriptPanelOwner* panelOwner = owner()) {
         panelOwner->scriptErrorNotice(label.toStdString());
     } else {
-        scripts::showMessage(label.toStdString());
+        shell::showMessage(label);
     }
     QApplication::restoreOverrideCursor();
 }

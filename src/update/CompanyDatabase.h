@@ -23,7 +23,7 @@ class CompanyDatabase {
     void setAlias(std::string alias) { alias_ = std::move(alias); }
     const std::string& alias() const { return alias_; }
 
-    // Opens the alias's database as ROOT with the fixed password. Throws std::runtime_error
+    // Opens the alias's database as ROOT with the fixed password. Throws util::Failure
     // (db::DbError or discovery::AliasError) for an alias the store does not have, an alias
     // without a database location and a database that cannot be opened.
     void open();

@@ -5,9 +5,9 @@
 #include "scripts/ScriptConnections.h"
 #include "scriptserver/HostTest.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBoxes.h"
 #include "ui/ScriptErrorNotice.h"
 #include "ui/ScriptPanel.h"
-#include "ui/ScriptPanelMessages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +18,23 @@
 #include <memory>
 #include <string>
 
+namespace {
+
+// Every box written to the standard error, one line each, for the test to read.
+class StderrBoxes : public shell::MessageBoxes {
+  public:
+    void message(const QString& text) override { write(text); }
+    void information(const QString& text) override { write(text); }
+    void errorReport(const QString& text) override { write(text); }
+
+  private:
+    static void write(const QString& text) {
+        std::cerr << "BOX:" << text.toStdString() << std::endl;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc != 6) {
         std::cerr << "usage: script_failure_window FOLDER PORT USER PASSWORD DATABASE\n";
@@ -26,9 +43,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
     HostTest::setResolutionServiceForTests("127.0.0.1", 9);
-    // Plain message boxes would wait for a user: they are written out instead.
-    scripts::setMessageReceiver(
-        [](const std::string& text) { std::cerr << "BOX:" << text << std::endl; });
+    // Message boxes would wait for a user: they are written out instead.
+    StderrBoxes boxes;
+    shell::setMessageBoxes(&boxes);
 
     auto window = std::make_unique<Tfrmdaltraupdate>();
     window->path_inicio = argv[1];

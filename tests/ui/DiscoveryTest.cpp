@@ -10,7 +10,6 @@
 #include "scriptserver/HostTest.h"
 #include "ui/MainWindow.h"
 #include "ui/ScriptPanel.h"
-#include "ui/ScriptPanelMessages.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "util/DeploymentConstants.h"
 #include "util/Unscramble.h"
@@ -64,17 +63,13 @@ class Discovery : public ::testing::Test {
   protected:
     void SetUp() override {
         qputenv("DALTRA_ALIAS_FILE", start.file(QStringLiteral("aliases.ini")).toLocal8Bit());
-        scripts::setMessageReceiver(
-            [this](const std::string& text) { scriptMessages.push_back(text); });
         // Nothing listens on the discard port: address resolution falls back at once.
         HostTest::setResolutionServiceForTests("127.0.0.1", 9);
         HostTest::resetAddressCacheForTests();
     }
     void TearDown() override {
         window.reset();
-        scripts::setMessageReceiver({});
         qunsetenv("DALTRA_ALIAS_FILE");
-        EXPECT_TRUE(scriptMessages.empty()) << scriptMessages.front();
     }
 
     std::string path(const QString& name) const { return start.native(name); }
@@ -168,7 +163,6 @@ class Discovery : public ::testing::Test {
 
     TempFolder start;
     MessageRecorder boxes;
-    std::vector<std::string> scriptMessages;
     std::unique_ptr<Tfrmdaltraupdate> window;
 };
 

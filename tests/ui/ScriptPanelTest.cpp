@@ -3,12 +3,12 @@
 #include "scripts/ScriptTexts.h"
 #include "scriptserver/DayCacheFile.h"
 #include "scriptserver/HostTest.h"
-#include "ui/ScriptPanelMessages.h"
 #include "util/DeploymentConstants.h"
 
 #include "util/Unscramble.h"
 
 #include "HttpTestServer.h"
+#include "MessageRecorder.h"
 #include "ScratchFolder.h"
 
 #include <QLabel>
@@ -45,16 +45,12 @@ class TaguardeTest : public ::testing::Test {
         HostTest::setResolutionServiceForTests("127.0.0.1", server.port());
         HostTest::resetAddressCacheForTests();
         server.answer(200, "ip:" + scramble(1, kResolvedAddress));
-        scripts::setMessageReceiver([this](const std::string& text) { messages.push_back(text); });
     }
-    void TearDown() override {
-        scripts::setMessageReceiver(nullptr);
-        HostTest::resetAddressCacheForTests();
-    }
+    void TearDown() override { HostTest::resetAddressCacheForTests(); }
 
     HttpTestServer server;
     ScratchFolder folder{true};
-    std::vector<std::string> messages;
+    MessageRecorder boxes;
 };
 
 TEST_F(TaguardeTest, ScriptServerParametersTakeTheConfiguredOrTheResolvedAddress) {
@@ -127,7 +123,7 @@ TEST_F(TaguardeTest, MissingFirebirdClientIsReportedAndLeavesTheDefaultClient) {
     scripts::ScriptConnections connections;
     EXPECT_FALSE(connections.setUp(""));
     // Saying so is the window's part.
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(boxes.messages().empty());
     EXPECT_EQ(std::string(scripts::texts::kFirebirdClientMissing),
               "Arquivo do Firebird fbclient.dll não encontrado.");
     EXPECT_EQ(connections.local.clientLibrary(), "");

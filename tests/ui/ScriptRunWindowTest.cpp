@@ -15,7 +15,6 @@
 #include "ui/MainWindow.h"
 #include "ui/ScriptErrorNotice.h"
 #include "ui/ScriptPanel.h"
-#include "ui/ScriptPanelMessages.h"
 
 #include <QApplication>
 #include <QListWidgetItem>
@@ -36,7 +35,6 @@ namespace {
 class ScriptRunWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        scripts::setMessageReceiver([this](const std::string& text) { messages.push_back(text); });
         HostTest::setResolutionServiceForTests("127.0.0.1", 9);
         HostTest::resetAddressCacheForTests();
         qputenv("DALTRA_ALIAS_FILE", start.file(QStringLiteral("aliases.ini")).toLocal8Bit());
@@ -60,7 +58,6 @@ class ScriptRunWindow : public ::testing::Test {
     }
     void TearDown() override {
         window.reset();
-        scripts::setMessageReceiver({});
         qunsetenv("DALTRA_ALIAS_FILE");
     }
 
@@ -105,7 +102,6 @@ class ScriptRunWindow : public ::testing::Test {
     UpdateRunScriptServer server;
     std::unique_ptr<Tfrmdaltraupdate> window;
     Taguarde* scriptsWindow = nullptr;
-    std::vector<std::string> messages;
 };
 
 } // namespace
@@ -123,7 +119,7 @@ TEST_F(ScriptRunWindow, UpdatesTheTickedAliasAndClosesItself) {
 
     ASSERT_TRUE(runWindow());
 
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(boxes.messages().empty()) << boxes.messages().front();
     EXPECT_TRUE(scriptsWindow->scriptsConcluidos());
     EXPECT_TRUE(window->scriptsConcluidos()) << "the main window tells what its panel did";
     EXPECT_EQ(version(path), "0002");
@@ -143,7 +139,7 @@ TEST_F(ScriptRunWindow, ADatabaseWithoutVersaoGetsItAndTheRunCompletes) {
 
     ASSERT_TRUE(runWindow());
 
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(boxes.messages().empty()) << boxes.messages().front();
     EXPECT_TRUE(scriptsWindow->scriptsConcluidos());
     EXPECT_EQ(version(path), "0001");
 }
@@ -153,8 +149,8 @@ TEST_F(ScriptRunWindow, ADatabaseThatCannotBeOpenedIsShownAndEndsTheRun) {
 
     ASSERT_TRUE(runWindow());
 
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("SUMIDA.FDB"), std::string::npos) << messages[0];
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].find("SUMIDA.FDB"), std::string::npos) << boxes.messages()[0];
     EXPECT_FALSE(scriptsWindow->scriptsConcluidos());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -253,16 +249,17 @@ TEST_F(ScriptRunWindow, SkippedAndLockedDatabasesEndTheRunNotConcluded) {
     ASSERT_TRUE(runWindow());
     other.rollback();
 
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "Alias Sumida sem banco de dados no BDE: os scripts desta base não "
-                           "foram aplicados.");
-    EXPECT_EQ(messages[1].rfind("Os scripts da base " + path +
-                                    " não foram aplicados: ela está "
-                                    "em uso por outro programa",
-                                0),
+    ASSERT_EQ(boxes.messages().size(), 2u);
+    EXPECT_EQ(boxes.messages()[0],
+              "Alias Sumida sem banco de dados no BDE: os scripts desta base não "
+              "foram aplicados.");
+    EXPECT_EQ(boxes.messages()[1].rfind("Os scripts da base " + path +
+                                            " não foram aplicados: ela está "
+                                            "em uso por outro programa",
+                                        0),
               0u)
-        << messages[1];
-    EXPECT_NE(messages[1].find("\n\n"), std::string::npos) << "the engine's text follows";
+        << boxes.messages()[1];
+    EXPECT_NE(boxes.messages()[1].find("\n\n"), std::string::npos) << "the engine's text follows";
     EXPECT_FALSE(scriptsWindow->scriptsConcluidos());
     EXPECT_FALSE(window->scriptsConcluidos());
     EXPECT_EQ(version(path), "0");

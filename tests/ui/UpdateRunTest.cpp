@@ -14,7 +14,6 @@
 #include "scriptserver/HostTest.h"
 #include "ui/MainWindow.h"
 #include "ui/ScriptPanel.h"
-#include "ui/ScriptPanelMessages.h"
 #include "ui/Sleeper.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "util/DateTime.h"
@@ -78,7 +77,6 @@ class ShowCounter : public QObject {
 class UpdateRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        scripts::setMessageReceiver([](const std::string&) {});
         // Nothing listens on the discard port: address resolution falls back at once.
         HostTest::setResolutionServiceForTests("127.0.0.1", 9);
         HostTest::resetAddressCacheForTests();
@@ -100,7 +98,6 @@ class UpdateRun : public ::testing::Test {
     void TearDown() override {
         window.reset();
         shell::setSleeper({});
-        scripts::setMessageReceiver({});
     }
 
     std::string local(const std::string& name) const {

@@ -2,12 +2,12 @@
 // boxes and the download window it owns.
 #include "ServiceFileFixture.h"
 
+#include "MessageRecorder.h"
 #include "scripts/ScriptConnections.h"
 #include "scriptserver/HostTest.h"
 #include "servicefile/ServiceFileStep.h"
 #include "ui/DownloadWindow.h"
 #include "ui/ScriptPanel.h"
-#include "ui/ScriptPanelMessages.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,7 +29,6 @@ class AguardeServiceFile : public ServiceFileFixture {
         // No resolution service: the window falls back to its built-in address at once.
         HostTest::setResolutionServiceForTests("127.0.0.1", 1);
         HostTest::resetAddressCacheForTests();
-        scripts::setMessageReceiver([this](const std::string& text) { messages.push_back(text); });
         connections = std::make_unique<scripts::ScriptConnections>();
         connections->setUp("");
         window = std::make_unique<Taguarde>(nullptr, *connections);
@@ -43,7 +42,6 @@ class AguardeServiceFile : public ServiceFileFixture {
     void TearDown() override {
         window.reset();
         connections.reset();
-        scripts::setMessageReceiver(nullptr);
         HostTest::resetAddressCacheForTests();
         ServiceFileFixture::TearDown();
     }
@@ -75,7 +73,7 @@ class AguardeServiceFile : public ServiceFileFixture {
     };
     std::unique_ptr<scripts::ScriptConnections> connections;
     std::unique_ptr<Taguarde> window;
-    std::vector<std::string> messages;
+    MessageRecorder boxes;
     std::vector<Shown> downloadWindows;
 };
 
@@ -86,7 +84,7 @@ TEST_F(AguardeServiceFile, NewerVersionIsFetchedInTheDownloadWindowOwnedByTheScr
 
     runWindowStep();
 
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(downloadWindows.size(), 1u);
     EXPECT_EQ(downloadWindows[0].label2, QString::fromStdString(nome));
     EXPECT_EQ(downloadWindows[0].owner, window.get());
@@ -103,15 +101,17 @@ TEST_F(AguardeServiceFile, MessagesGoToPlainMessageBoxes) {
     versaoTable(servico);
     serverRow("2024-03-25", "14:05:09");
     runWindowStep();
-    EXPECT_EQ(messages, std::vector<std::string>{scripts::texts::servicoEmOutraMaquina(nome)});
+    EXPECT_EQ(boxes.messages(),
+              std::vector<std::string>{scripts::texts::servicoEmOutraMaquina(nome)});
     EXPECT_TRUE(downloadWindows.empty());
 
     // Running, but the address is gone: the download window fetches nothing.
-    messages.clear();
+    boxes.shown.clear();
     serviceRunning();
     server.route("/novo.exe", R"({"status": 404})");
     runWindowStep();
-    EXPECT_EQ(messages, std::vector<std::string>{"Não foi possível baixar novo DATASNAP Service."});
+    EXPECT_EQ(boxes.messages(),
+              std::vector<std::string>{"Não foi possível baixar novo DATASNAP Service."});
     EXPECT_EQ(downloadWindows.size(), 1u);
     EXPECT_EQ(versionOf(servico), "versao 1");
     expectServiceStartedFromItsFile();
@@ -165,16 +165,14 @@ TEST_F(AguardeServiceFile, CloseBoxCancelsTheDownloadAndTheServiceRunsTheOldFile
     });
     closer.start();
     bool runningAtMessage = false;
-    scripts::setMessageReceiver([this, &runningAtMessage](const std::string& text) {
-        messages.push_back(text);
-        runningAtMessage = !running(servico).empty();
-    });
+    boxes.onMessage = [this, &runningAtMessage] { runningAtMessage = !running(servico).empty(); };
     const auto start = std::chrono::steady_clock::now();
 
     runWindowStep();
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    EXPECT_EQ(messages, std::vector<std::string>{"Não foi possível baixar novo DATASNAP Service."});
+    EXPECT_EQ(boxes.messages(),
+              std::vector<std::string>{"Não foi possível baixar novo DATASNAP Service."});
     EXPECT_TRUE(runningAtMessage);
     EXPECT_EQ(versionOf(servico), "versao 1");
     EXPECT_TRUE(records().empty());
