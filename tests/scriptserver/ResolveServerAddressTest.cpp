@@ -1,3 +1,4 @@
+#include "dates/ShortDate.h"
 #include "scriptserver/DayCacheFile.h"
 #include "scriptserver/HostTest.h"
 #include "util/DeploymentConstants.h"
@@ -18,15 +19,18 @@ constexpr CalendarDate kToday{2026, 3, 9};
 constexpr const char* kTodayText = "09/03/2026";
 constexpr const char* kRequest = "/ip_url_clip.php?ipxx=127.0.0.1";
 
-// Each test runs in its own current folder against its own resolution service, on a fixed day.
+// Each test runs in its own current folder against its own resolution service, on a fixed day,
+// with the shops' date format whatever the machine's (wine's prefix has the US one).
 class ResolveServerAddressTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
         HostTest::setResolutionServiceForTests("127.0.0.1", server.port());
         setToday(kToday);
         HostTest::resetAddressCacheForTests();
     }
     void TearDown() override {
+        scripts::pinDatePatterns("", "");
         HostTest::setTodayForTests(nullptr);
         HostTest::resetAddressCacheForTests();
     }
