@@ -11,9 +11,9 @@ namespace {
 // Modal boxes centred on the screen, waiting for the user.
 class ScreenMessageBoxes : public MessageBoxes {
   public:
-    void message(const QString& text) override { show(QMessageBox::NoIcon, text); }
-    void information(const QString& text) override { show(QMessageBox::Information, text); }
-    void errorReport(const QString& text) override { show(QMessageBox::Critical, text); }
+    void plainBox(const QString& text) override { show(QMessageBox::NoIcon, text); }
+    void informationBox(const QString& text) override { show(QMessageBox::Information, text); }
+    void errorReportBox(const QString& text) override { show(QMessageBox::Critical, text); }
 
   private:
     static void show(QMessageBox::Icon icon, const QString& text) {

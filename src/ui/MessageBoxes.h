@@ -11,11 +11,11 @@ class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
     // Plain message with an OK button, captioned with the application title.
-    virtual void message(const QString& text) = 0;
+    virtual void plainBox(const QString& text) = 0;
     // Information box with an OK button.
-    virtual void information(const QString& text) = 0;
+    virtual void informationBox(const QString& text) = 0;
     // The application's report of an error that nothing else handled.
-    virtual void errorReport(const QString& text) = 0;
+    virtual void errorReportBox(const QString& text) = 0;
 };
 
 // The boxes in use: the installed ones, else real message boxes on screen.
@@ -33,13 +33,13 @@ inline QString errorText(const char* text) {
 }
 
 inline void showMessage(const QString& text) {
-    messageBoxes().message(text);
+    messageBoxes().plainBox(text);
 }
 inline void showInformation(const QString& text) {
-    messageBoxes().information(text);
+    messageBoxes().informationBox(text);
 }
 inline void showErrorReport(const QString& text) {
-    messageBoxes().errorReport(text);
+    messageBoxes().errorReportBox(text);
 }
 
 } // namespace shell

@@ -23,9 +23,9 @@ namespace {
 // Every box written to the standard error, one line each, for the test to read.
 class StderrBoxes : public shell::MessageBoxes {
   public:
-    void message(const QString& text) override { write(text); }
-    void information(const QString& text) override { write(text); }
-    void errorReport(const QString& text) override { write(text); }
+    void plainBox(const QString& text) override { write(text); }
+    void informationBox(const QString& text) override { write(text); }
+    void errorReportBox(const QString& text) override { write(text); }
 
   private:
     static void write(const QString& text) {

@@ -324,7 +324,7 @@ TEST_F(UpdateRun, ErrorThatTheRunDoesNotCatchEndsIt) {
 // Message boxes of a child process, written where the parent can read them.
 class StderrBoxes : public MessageRecorder {
   public:
-    void message(const QString& text) override {
+    void plainBox(const QString& text) override {
         QString shown = text;
         shown.replace(QLatin1Char('\r'), QLatin1Char('|'));
         std::cerr << "BOX:" << shown.toStdString() << std::endl;
