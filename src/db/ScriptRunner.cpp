@@ -3,13 +3,13 @@
 #include "db/DbError.h"
 #include "db/FirebirdConnection.h"
 #include "db/ScriptSplitter.h"
+#include "platform/BackgroundJob.h"
 #include "runlog/RunLog.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 namespace db {
 
@@ -90,7 +90,7 @@ class Run {
 
     // Returns the number of errors; throws what the worker could not report.
     int perform(ScriptRunnerEvents& events) {
-        std::thread worker([this] { work(); });
+        platform::BackgroundJob worker([this] { work(); });
         std::exception_ptr callerFailure;
         try {
             deliverUntilDone(events);
@@ -101,7 +101,7 @@ class Run {
             answered_ = true; // a pending prompt gets the empty answer
             answerReady_.notify_all();
         }
-        worker.join();
+        worker.wait();
         if (callerFailure)
             std::rethrow_exception(callerFailure);
         if (workerFailure_)

@@ -5,6 +5,7 @@
 #include "net/FtpListingLines.h"
 #include "net/FtpTempFile.h"
 #include "net/FtpUrl.h"
+#include "platform/BackgroundJob.h"
 
 #include <curl/curl.h>
 
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <optional>
 
 #ifndef _WIN32
@@ -169,12 +169,11 @@ struct FtpClient::Impl {
             curl_multi_remove_handle(multi, easy);
         // Waited on in 50 ms slices that end as soon as the answer came: a server that answers
         // at once costs no slice.
-        std::future<void> closed = std::async(std::launch::async, [this] { close(); });
-        while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        platform::BackgroundJob closing([this] { close(); });
+        while (!closing.waitFor(std::chrono::milliseconds(50))) {
             if (events.idle)
                 events.idle();
         }
-        closed.get();
     }
 
     void close() {
