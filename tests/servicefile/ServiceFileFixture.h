@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <spawn.h>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -67,11 +68,21 @@ inline std::string versionOf(const std::string& path) {
                                    : bytes.substr(at);
 }
 
+// Written beside and renamed over: a program killed a moment ago may still hold its file against
+// writing (the kernel lets go of it after the process has left the process list), and a write
+// that failed silently would leave the previous case's program in place.
 inline void writeFile(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out.flush())
+            throw std::runtime_error("cannot write " + part);
+    }
+    fs::permissions(part, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
+    fs::rename(part, path);
 }
 
 inline db::ParamList serverParams(const std::string& database) {
