@@ -1,6 +1,7 @@
 #include "discovery/AliasStore.h"
 
 #include "discovery/AliasTexts.h"
+#include "platform/Platform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -110,12 +111,14 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The message is UTF-8 throughout: the alias and the path are in the system's code page, and a
+// message half in one and half in the other is shown garbled on Windows.
 [[noreturn]] void throwNotFound(const std::string& alias) {
-    throw AliasError(alias_texts::kAliasNaoEncontrado + alias);
+    throw AliasError(alias_texts::kAliasNaoEncontrado + platform::systemTextToUtf8(alias));
 }
 
 [[noreturn]] void throwUnreadable(const std::string& storePath) {
-    throw AliasError(alias_texts::kCadastroIlegivel + storePath);
+    throw AliasError(alias_texts::kCadastroIlegivel + platform::systemTextToUtf8(storePath));
 }
 
 } // namespace

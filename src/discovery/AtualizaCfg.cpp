@@ -2,6 +2,7 @@
 
 #include "discovery/CurrentFolderFile.h"
 #include "discovery/TextFileLines.h"
+#include "platform/Platform.h"
 #include "util/LineText.h"
 
 #include <stdexcept>
@@ -53,7 +54,7 @@ int ftpPortNumber(const std::string& portText) {
         value = value * 10 + (c - '0');
     }
     if (!valid || value < 1 || value > 65535)
-        throw std::invalid_argument("A porta \"" + portText +
+        throw std::invalid_argument("A porta \"" + platform::systemTextToUtf8(portText) +
                                     "\" do arquivo atualiza.cfg (linha 2) não é um número de "
                                     "porta válido.");
     return static_cast<int>(value);

@@ -384,8 +384,9 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
         startService(*arquivo);
         throw;
     }
-    runlog::info(novo ? "Arquivo de serviço trocado pela nova versão: " + *arquivo
-                      : "Arquivo de serviço não trocado: " + *arquivo);
+    const std::string arquivoTexto = platform::systemTextToUtf8(*arquivo);
+    runlog::info(novo ? "Arquivo de serviço trocado pela nova versão: " + arquivoTexto
+                      : "Arquivo de serviço não trocado: " + arquivoTexto);
     startService(*arquivo);
     bool runs = serviceRuns(nome, idle);
     runlog::info(runs ? std::string("Serviço iniciado e em execução")

@@ -34,8 +34,8 @@ class DiscoveryMessages : public update::DiscoveryUi {
   public:
     void beginWait() override { cursors_.push_back(std::make_unique<CursorDeEspera>()); }
     void endWait() override { cursors_.pop_back(); }
-    void engineError(const std::string& localText) override {
-        shell::showMessage(local(localText));
+    void engineError(const std::string& text) override {
+        shell::showMessage(shell::errorText(text.c_str()));
     }
     void aliasNotFound(const std::string& alias) override {
         shell::showMessage(utf8(shell::texts::aliasPrefixo) + local(alias) +

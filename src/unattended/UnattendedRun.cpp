@@ -45,8 +45,8 @@ class DiscoveryLog : public update::DiscoveryUi {
   public:
     void beginWait() override {}
     void endWait() override {}
-    void engineError(const std::string& localText) override {
-        runlog::error("Erro do banco de aliases: " + utf8(localText));
+    void engineError(const std::string& text) override {
+        runlog::error("Erro do banco de aliases: " + text);
     }
     void aliasNotFound(const std::string& alias) override {
         runlog::error("Alias " + utf8(alias) + " não encontrado");

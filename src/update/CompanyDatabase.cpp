@@ -4,6 +4,7 @@
 #include "db/FirebirdConnection.h"
 #include "discovery/AliasLookup.h"
 #include "discovery/AliasStore.h"
+#include "platform/Platform.h"
 #include "scripts/ScriptConnections.h"
 
 #include <exception>
@@ -35,7 +36,8 @@ void CompanyDatabase::open() {
         break;
     }
     if (found.value.empty()) {
-        throw discovery::AliasError("Alias sem base de dados: " + alias_);
+        throw discovery::AliasError("Alias sem base de dados: " +
+                                    platform::systemTextToUtf8(alias_));
     }
 
     auto connection = std::make_unique<db::FirebirdConnection>(

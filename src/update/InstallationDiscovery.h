@@ -23,8 +23,8 @@ class DiscoveryUi {
     // Wait cursor while a blocking step runs; calls nest.
     virtual void beginWait() = 0;
     virtual void endWait() = 0;
-    // An alias-store engine error, in the system's code page.
-    virtual void engineError(const std::string& localText) = 0;
+    // An alias-store engine error, in UTF-8.
+    virtual void engineError(const std::string& text) = 0;
     // `alias` (system code page) has no database location.
     virtual void aliasNotFound(const std::string& alias) = 0;
     // A Tarv-Empresa installation without its launcher next to the updater.

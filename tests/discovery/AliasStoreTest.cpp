@@ -1,6 +1,7 @@
 #include "discovery/AliasStore.h"
 #include "discovery/AliasLookup.h"
 #include "discovery/AliasTexts.h"
+#include "discovery/ConfigReadError.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace discovery;
@@ -154,6 +159,33 @@ TEST_F(AliasStoreTest, UnknownAliasIsReportedByOneVariantAndSilentInTheOther) {
     EXPECT_EQ(shared.engineMessage, "Alias não encontrado: NAO_EXISTE");
 
     EXPECT_THROW(aliasParameters("NAO_EXISTE"), AliasError);
+}
+
+namespace {
+
+// "CAFÉ" as names arrive from Sys_info.INI and the environment: in the system's code page.
+std::string cafeInSystemCodePage() {
+#ifdef _WIN32
+    char text[16] = {};
+    WideCharToMultiByte(CP_ACP, 0, L"CAF\u00C9", -1, text, sizeof text, nullptr, nullptr);
+    return text;
+#else
+    return "CAF\u00C9";
+#endif
+}
+
+} // namespace
+
+// Messages that name an alias or a path are shown and logged as UTF-8: on Windows the name must
+// be converted from the code page, or "não" or the name comes out garbled.
+TEST_F(AliasStoreTest, MessagesNamingSystemTextAreUtf8Throughout) {
+    writeStore("[VEZUZORUDO]\nSERVER NAME=C:\\DADOS\\BASE.GDB\n");
+    const std::string cafe = cafeInSystemCodePage();
+
+    EXPECT_EQ(aliasParameterOrEmpty(cafe, "SERVER NAME").engineMessage,
+              "Alias não encontrado: CAF\u00C9");
+    EXPECT_EQ(discovery::ConfigReadError("C:\\" + cafe + "\\Sys_info.INI", "acesso negado").what(),
+              "Não foi possível ler o arquivo \"C:\\CAF\u00C9\\Sys_info.INI\": acesso negado"s);
 }
 
 TEST_F(AliasStoreTest, EmptyArgumentsAskNothing) {
