@@ -16,7 +16,11 @@ class ScreenMessageBoxes : public MessageBoxes {
     void errorReportBox(const QString& text) override { show(QMessageBox::Critical, text); }
 
   private:
-    static void show(QMessageBox::Icon icon, const QString& text) {
+    static void show(QMessageBox::Icon icon, QString text) {
+        // The program's texts break their lines with CR alone, which the system's own boxes on
+        // Windows show as line breaks; a Qt label breaks lines only at LF.
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QMessageBox box(icon, QString::fromUtf8(texts::tituloAplicacao), text, QMessageBox::Ok);
         box.exec();
     }
