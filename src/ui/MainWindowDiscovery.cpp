@@ -10,6 +10,7 @@
 #include "ui/ScriptPanel.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "update/DiscoveryLog.h"
+#include "update/DiscoveryStatusText.h"
 #include "update/InstallationDiscovery.h"
 
 #include <QListWidgetItem>
@@ -32,6 +33,8 @@ QString local(const std::string& text) {
 
 class DiscoveryMessages : public update::DiscoveryUi {
   public:
+    explicit DiscoveryMessages(Tfrmdaltraupdate& window) : window_(window) {}
+
     void beginWait() override { cursors_.push_back(std::make_unique<CursorDeEspera>()); }
     void endWait() override { cursors_.pop_back(); }
     void engineError(const std::string& text) override {
@@ -56,46 +59,35 @@ class DiscoveryMessages : public update::DiscoveryUi {
                            utf8(shell::texts::arquivoNaoEncontrado));
     }
 
+    void updateDisabled() override { window_.Button1->setEnabled(false); }
+    void databasesListed(const std::vector<std::string>& lines) override {
+        QListWidget& list = *window_.CheckListBox1;
+        list.clear();
+        for (const std::string& line : lines) {
+            auto* item = new QListWidgetItem(local(line), &list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            // The text as read, for whoever needs it byte for byte.
+            item->setData(Qt::UserRole, QByteArray::fromStdString(line));
+        }
+    }
+    void lineMarked(std::size_t index, bool ticked) override {
+        if (QListWidgetItem* item = window_.CheckListBox1->item(static_cast<int>(index))) {
+            item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+
   private:
+    Tfrmdaltraupdate& window_;
     std::vector<std::unique_ptr<CursorDeEspera>> cursors_;
 };
-
-const char* statusText(update::DiscoveryOutcome::Status status) {
-    using Status = update::DiscoveryOutcome::Status;
-    switch (status) {
-    case Status::SysInfoNotFound:
-        return shell::texts::sysInfoNaoEncontrado;
-    case Status::SysInfoInvalid:
-        return shell::texts::sysInfoInvalido;
-    case Status::NoCompany:
-        return shell::texts::nenhumaEmpresa;
-    case Status::ClickUpdate:
-        return shell::texts::cliqueAtualizar;
-    case Status::None:
-        break;
-    }
-    return nullptr;
-}
-
-void fillList(QListWidget& list, const update::DiscoveryOutcome& outcome) {
-    list.clear();
-    for (std::size_t index = 0; index < outcome.databases.size(); ++index) {
-        const std::string& line = outcome.databases[index];
-        auto* item = new QListWidgetItem(local(line), &list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const bool ticked = index < outcome.ticked.size() && outcome.ticked[index];
-        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-        // The text as read, for whoever needs it byte for byte.
-        item->setData(Qt::UserRole, QByteArray::fromStdString(line));
-    }
-}
 
 } // namespace
 
 void Tfrmdaltraupdate::descobreInstalacao() {
     BytesToTransfer = 0;
 
-    DiscoveryMessages messages;
+    DiscoveryMessages messages(*this);
     const update::DiscoveryOutcome outcome =
         update::discoverInstallation(messages, Database1, scriptConnections());
     update::logDiscoveryOutcome(outcome);
@@ -107,16 +99,10 @@ void Tfrmdaltraupdate::descobreInstalacao() {
     if (outcome.startFolder) {
         path_inicio = *outcome.startFolder;
     }
-    if (!outcome.databases.empty()) {
-        fillList(*CheckListBox1, outcome);
-    }
     if (outcome.scriptConnectionsReady) {
         aguarde = new Taguarde(this, scriptConnections());
     }
-    if (outcome.disableUpdate) {
-        Button1->setEnabled(false);
-    }
-    if (const char* status = statusText(outcome.status)) {
+    if (const char* status = update::discoveryStatusText(outcome.status)) {
         StatusBar1->setText(utf8(status));
     }
 

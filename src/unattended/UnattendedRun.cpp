@@ -65,6 +65,10 @@ class DiscoveryLog : public update::DiscoveryUi {
         runlog::error("Alias " + utf8(line) + " encontrado, mas o arquivo " + utf8(location) +
                       " não foi encontrado");
     }
+    // The list and its ticks are logged with the outcome.
+    void updateDisabled() override {}
+    void databasesListed(const std::vector<std::string>&) override {}
+    void lineMarked(std::size_t, bool) override {}
 };
 
 // A failing script ends the run at once, as the windows end the program.
@@ -248,7 +252,14 @@ int update(const std::string& startFolder) {
     default:
         break;
     }
-    return result.outcome == update::FileUpdateOutcome::Success ? kExitSuccess : kExitWithErrors;
+    switch (result.outcome) {
+    case update::FileUpdateOutcome::Success:
+        return kExitSuccess;
+    case update::FileUpdateOutcome::NotConnected:
+        return kExitNoFtpConnection;
+    default:
+        return kExitWithErrors;
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@ namespace unattended {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitWithErrors = 1;
 inline constexpr int kExitScriptFailed = 2;
+// The same code as a failed script: the windows end the program with it too.
+inline constexpr int kExitNoFtpConnection = 2;
 inline constexpr int kExitNotStarted = 3;
 
 // One run from the current folder (the start folder). `ownName` is the updater's file name,

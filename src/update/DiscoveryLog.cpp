@@ -1,6 +1,7 @@
 #include "update/DiscoveryLog.h"
 
 #include "runlog/RunLog.h"
+#include "update/DiscoveryStatusText.h"
 
 #include <cstddef>
 #include <string>
@@ -31,6 +32,11 @@ void logDiscoveryOutcome(const DiscoveryOutcome& outcome) {
     std::string text = std::string("Descoberta da instalação: ") + endingText(outcome.ending);
     if (!outcome.error.empty()) {
         text += " (" + outcome.error + ")";
+    } else if (outcome.ending == DiscoveryOutcome::Ending::NothingToUpdate) {
+        // The reason the window shows in its status bar: this log is the only record of the run.
+        if (const char* status = discoveryStatusText(outcome.status)) {
+            text += std::string(" (") + status + ")";
+        }
     }
     if (outcome.ending == DiscoveryOutcome::Ending::Ready) {
         runlog::info(text);

@@ -71,6 +71,7 @@ class Discovery {
         }
 
         outcome_.databases = lines;
+        ui_.databasesListed(lines);
         connectServers(markList(lines));
     }
 
@@ -79,6 +80,9 @@ class Discovery {
         outcome_.ending = ending;
         outcome_.status = status;
         outcome_.disableUpdate = disableUpdate;
+        if (disableUpdate) {
+            ui_.updateDisabled();
+        }
     }
 
     std::string databaseLocation(const std::string& alias) {
@@ -103,8 +107,9 @@ class Discovery {
     // Several companies, each with its own database, listed in the company table.
     bool discoverTarvEmpresa(std::vector<std::string>& lines) {
         if (!platform::exists(kLauncherFile) && !platform::exists(kLauncherOldFile)) {
-            ui_.launcherMissing();
+            // The button is disabled before the message comes up.
             stop(Ending::DeferredClose, Status::None, true);
+            ui_.launcherMissing();
             return false;
         }
 
@@ -117,8 +122,11 @@ class Discovery {
             return false;
         }
 
-        const std::string systemFolder = discovery::withTrailingSeparator(
-            discovery::readSystemFolderOverride().value_or(companies.value(0, "dir_sist")));
+        // The table's column is read only without dir_sist.cfg: a table without it is then
+        // no error.
+        const std::optional<std::string> override = discovery::readSystemFolderOverride();
+        const std::string systemFolder =
+            discovery::withTrailingSeparator(override ? *override : companies.value(0, "dir_sist"));
         outcome_.startFolder = systemFolder;
 
         const std::optional<discovery::SysInfo> info =
@@ -165,6 +173,7 @@ class Discovery {
         std::optional<TickedDatabase> firstTicked;
         for (std::size_t index = lines.size(); index-- > 0;) {
             const std::string location = databaseLocation(lines[index]);
+            ui_.lineMarked(index, !location.empty());
             if (location.empty()) {
                 ui_.aliasNotFound(lines[index]);
             } else {
@@ -234,6 +243,7 @@ DiscoveryOutcome discoverInstallation(DiscoveryUi& ui, CompanyDatabase& company,
         outcome.status = Status::None;
         outcome.disableUpdate = true;
         outcome.error = error.what();
+        ui.updateDisabled();
     }
     return outcome;
 }

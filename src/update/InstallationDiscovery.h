@@ -4,6 +4,7 @@
 // and tells the user through DiscoveryUi; the window shows the outcome.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,14 @@ class DiscoveryUi {
     virtual void scriptServerUnreachable() = 0;
     // The database file `location` of the ticked `line` cannot be opened.
     virtual void databaseFileMissing(const std::string& line, const std::string& location) = 0;
+    // "&Atualizar agora" is disabled from now on; told at the moment it happens, so that a
+    // message that follows finds the button already disabled.
+    virtual void updateDisabled() = 0;
+    // The database list's lines (system code page), first line first, none ticked yet; they are
+    // listed before any of them is marked, so the user sees the whole list behind its messages.
+    virtual void databasesListed(const std::vector<std::string>& lines) = 0;
+    // Line `index` of the list is ticked or cleared, before the message of a cleared one.
+    virtual void lineMarked(std::size_t index, bool ticked) = 0;
 };
 
 // What the window shows once discovery is over.

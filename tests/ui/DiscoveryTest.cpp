@@ -85,17 +85,24 @@ class Discovery : public ::testing::Test {
         return file;
     }
 
-    std::string companyDatabase(const std::vector<Company>& companies) const {
+    // `withDirSist` false: a company table without the system-folder column.
+    std::string companyDatabase(const std::vector<Company>& companies,
+                                bool withDirSist = true) const {
         const std::string file = firebird(QStringLiteral("empresas.fdb"));
         db::FirebirdConnection connection(
             {"Database=" + file, "User_Name=root", "Password=847305"});
         connection.open();
-        connection.execute(
-            "CREATE TABLE EMPRESAS (NUMERO INTEGER, DIR_SIST VARCHAR(200), CAM_PRI VARCHAR(60))");
+        connection.execute(withDirSist ? "CREATE TABLE EMPRESAS (NUMERO INTEGER, DIR_SIST "
+                                         "VARCHAR(200), CAM_PRI VARCHAR(60))"
+                                       : "CREATE TABLE EMPRESAS (NUMERO INTEGER, CAM_PRI "
+                                         "VARCHAR(60))");
         connection.commit();
         for (const Company& company : companies) {
-            connection.execute("INSERT INTO EMPRESAS VALUES (" + std::to_string(company.numero) +
-                               ", '" + company.dirSist + "', '" + company.camPri + "')");
+            connection.execute("INSERT INTO EMPRESAS (NUMERO, " +
+                               std::string(withDirSist ? "DIR_SIST, " : "") + "CAM_PRI) VALUES (" +
+                               std::to_string(company.numero) + ", " +
+                               (withDirSist ? "'" + company.dirSist + "', " : std::string()) + "'" +
+                               company.camPri + "')");
         }
         connection.close();
         return file;
@@ -255,11 +262,15 @@ TEST_F(Discovery, OfflineMarkerMakesASingleInstallationOfAnOpenCompanyDatabase) 
 TEST_F(Discovery, TarvEmpresaWithoutTheLauncherClosesAfterTheTimer) {
     const std::string companies = companyDatabase({{1, path(QStringLiteral("sis")), "LOJA1"}});
     aliases("[VEZUZORUDO]\r\nSERVER NAME=" + QByteArray::fromStdString(companies) + "\r\n");
+    std::vector<bool> enabledAtMessage;
+    boxes.onMessage = [&] { enabledAtMessage.push_back(window->Button1->isEnabled()); };
 
     const Outcome outcome = discover();
     EXPECT_EQ(outcome.messages,
               QStringList{utf8("Quando há tarv-empresa instalado a atualização tem que estar junto "
                                "com o arquivo \"TarvEmpr.exe\". Verifique")});
+    // The button is disabled before the message comes up.
+    EXPECT_EQ(enabledAtMessage, std::vector<bool>{false});
     EXPECT_FALSE(outcome.button1Enabled);
     EXPECT_TRUE(outcome.closingTimer);
     EXPECT_EQ(outcome.status, utf8("DaltraUpdate"));
@@ -312,12 +323,26 @@ TEST_F(Discovery, UnreadableCompanyTableIsReportedAndLeavesUpdateDisabled) {
     EXPECT_EQ(aguarde, nullptr);
 }
 
-// dir_sist.cfg without its final separator overrides the table; the list is marked from the last
-// line up, so the third company is reported before the second; the names stay as stored.
+// dir_sist.cfg without its final separator overrides the table, which then need not have the
+// column at all; the whole list is shown first and marked from the last line up, so the third
+// company is reported before the second, each after its tick was cleared; the names stay as
+// stored.
 TEST_F(Discovery, TarvEmpresaMarksEveryCompanyAndReportsTheMissingOnesFromTheLastUp) {
     const std::string local = firebird(QStringLiteral("loja1.fdb"));
-    const std::string companies = companyDatabase(
-        {{3, "/nao/usada", "LOJA3"}, {1, "/nao/usada", "LOJA1   "}, {2, "/nao/usada", "LOJA2"}});
+    const std::string companies =
+        companyDatabase({{3, "", "LOJA3"}, {1, "", "LOJA1   "}, {2, "", "LOJA2"}}, false);
+    // The list's lines and ticks as each message comes up.
+    QStringList listAtMessage;
+    boxes.onMessage = [&] {
+        QString seen;
+        for (int row = 0; row < window->CheckListBox1->count(); ++row) {
+            const QListWidgetItem* item = window->CheckListBox1->item(row);
+            seen +=
+                item->text().trimmed() +
+                (item->checkState() == Qt::Checked ? QStringLiteral("+ ") : QStringLiteral("- "));
+        }
+        listAtMessage << seen.trimmed();
+    };
     aliases("[VEZUZORUDO]\r\nSERVER NAME=" + QByteArray::fromStdString(companies) +
             "\r\n[LOJA1]\r\nSERVER NAME=" + QByteArray::fromStdString(local) + "\r\n");
     start.write(QStringLiteral("TarvEmpr.exe"), "");
@@ -335,6 +360,11 @@ TEST_F(Discovery, TarvEmpresaMarksEveryCompanyAndReportsTheMissingOnesFromTheLas
     EXPECT_TRUE(outcome.messages[2].startsWith(engineErrorPrefix()));
     EXPECT_EQ(outcome.messages[3], aliasNotFound(QStringLiteral("LOJA2")));
     EXPECT_EQ(outcome.messages[4], utf8(noMysql));
+    EXPECT_EQ(
+        listAtMessage,
+        (QStringList{QStringLiteral("LOJA1- LOJA2- LOJA3-"), QStringLiteral("LOJA1- LOJA2- LOJA3-"),
+                     QStringLiteral("LOJA1- LOJA2- LOJA3-"), QStringLiteral("LOJA1- LOJA2- LOJA3-"),
+                     QStringLiteral("LOJA1+ LOJA2- LOJA3-")}));
 
     EXPECT_EQ(listLines(), (QStringList{QStringLiteral("LOJA1   "), QStringLiteral("LOJA2"),
                                         QStringLiteral("LOJA3")}));

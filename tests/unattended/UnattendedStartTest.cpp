@@ -212,3 +212,18 @@ TEST_F(StartFolder, HelpAndVersionAnswerOnTheConsoleAndLogNothing) {
     }
     EXPECT_FALSE(fs::exists(log));
 }
+
+// Without Sys_info.INI there is nothing to update: the log says why, in the words of the
+// window's status bar, since it is the only record of the run.
+TEST_F(StartFolder, NothingToUpdateLogsTheReason) {
+    fs::remove(folder / "Sys_info.INI");
+
+    const Started run = start(folder, "--automatico");
+
+    EXPECT_EQ(run.code, 1) << run.output;
+    const std::string text = readAll(log);
+    EXPECT_NE(text.find("Descoberta da instalação: nada a atualizar (Arquivo Sys_info.INI não "
+                        "encontrado.)"),
+              std::string::npos)
+        << text;
+}

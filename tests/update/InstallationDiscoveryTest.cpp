@@ -42,6 +42,17 @@ class RecordingUi : public update::DiscoveryUi {
     void databaseFileMissing(const std::string& line, const std::string& location) override {
         note("no database file: " + line + " " + location);
     }
+    void updateDisabled() override { note("update disabled"); }
+    void databasesListed(const std::vector<std::string>& lines) override {
+        std::string text = "listed:";
+        for (const std::string& line : lines) {
+            text += " " + line;
+        }
+        note(text);
+    }
+    void lineMarked(std::size_t index, bool ticked) override {
+        note("line " + std::to_string(index) + (ticked ? " ticked" : " cleared"));
+    }
 
   private:
     void note(const std::string& text) {
@@ -74,7 +85,7 @@ TEST(InstallationDiscovery, OutcomesOfASingleInstallation) {
          Ending::NothingToUpdate,
          Status::SysInfoNotFound,
          true,
-         {},
+         {"update disabled"},
          {},
          {},
          false},
@@ -85,7 +96,7 @@ TEST(InstallationDiscovery, OutcomesOfASingleInstallation) {
          Ending::NothingToUpdate,
          Status::SysInfoInvalid,
          true,
-         {},
+         {"update disabled"},
          {},
          {},
          false},
@@ -96,7 +107,7 @@ TEST(InstallationDiscovery, OutcomesOfASingleInstallation) {
          Ending::CloseAtOnce,
          Status::None,
          true,
-         {"engine error", "alias not found: LOJA1"},
+         {"engine error", "alias not found: LOJA1", "update disabled"},
          {},
          {},
          false},
@@ -107,7 +118,7 @@ TEST(InstallationDiscovery, OutcomesOfASingleInstallation) {
          Ending::DeferredClose,
          Status::None,
          false,
-         {"no Firebird client", "no script server"},
+         {"listed: LOJA1", "line 0 ticked", "no Firebird client", "no script server"},
          {"LOJA1"},
          {true},
          true},
@@ -118,7 +129,7 @@ TEST(InstallationDiscovery, OutcomesOfASingleInstallation) {
          Ending::Failed,
          Status::None,
          true,
-         {},
+         {"listed: LOJA1", "line 0 ticked", "update disabled"},
          {"LOJA1"},
          {true},
          false},
