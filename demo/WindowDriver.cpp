@@ -1,11 +1,11 @@
 #include "WindowDriver.h"
 
 #include "ui/ConfirmationWindow.h"
-#include "ui/DiscoveryTexts.h"
 #include "ui/MainWindow.h"
 #include "ui/ScriptErrorNotice.h"
 #include "ui/ScriptPanel.h"
 #include "ui/widgets/PanelStatusBar.h"
+#include "update/DiscoveryStatusText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -255,7 +255,8 @@ void WindowDriver::onMainWindow(Tfrmdaltraupdate* window) {
         }
         const bool ready =
             window->Button1->isEnabled() &&
-            window->StatusBar1->text() == QString::fromUtf8(shell::texts::cliqueAtualizar);
+            window->StatusBar1->text() == QString::fromUtf8(update::discoveryStatusText(
+                                              update::DiscoveryOutcome::Status::ClickUpdate));
         if (ready) {
             runStarted_ = true;
             log_.write(QStringLiteral("status"), {window->StatusBar1->text()});

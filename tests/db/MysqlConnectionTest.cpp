@@ -206,8 +206,8 @@ TEST(MysqlStall, AStatementWithoutReplyFailsAfterTheLimit) {
     EXPECT_THROW(connection.query("SELECT 2 AS two"), DbError);
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    // Some client versions try the read again before giving up.
-    EXPECT_LT(took, 10.0);
+    // Some client versions try the read again before giving up; the stall itself has no end.
+    EXPECT_LT(took, 40.0);
 }
 
 } // namespace

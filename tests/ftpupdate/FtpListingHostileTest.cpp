@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,32 +33,55 @@ TEST(FtpListingHostile, LinkTargetGivesNoYear) {
     EXPECT_DOUBLE_EQ(ftpupdate::correctedRemoteTime(entry.name, entry, 0), at(2021, 3, 5));
 }
 
-// One line of megabytes, parsed and judged, takes a moment, not seconds.
-TEST(FtpListingHostile, LongLinesAreHandledInLinearTime) {
-    const double now = at(2024, 6, 1, 12, 0);
-    const std::string half(512 * 1024, 'a');
-    const std::string lines[] = {
-        "lrwxrwxrwx 1 remsup remsup 7 Mar 05 10:42 " + half + " -> " +
-            std::string(half.size(), 'b'),
-        "-rw-r--r-- 1 remsup remsup 7 Mar 05 10:42 " + half + std::string(half.size(), ' ') + "x",
-        "-rw-r--r-- 1 remsup remsup 7 Mar 05 10:42 " + std::string(half.size(), 'J') + " " + half,
-        std::string(1024 * 1024, ' ') + "x",
-        "lrwxrwxrwx 1 remsup remsup 7 Mar 05 10:42 atalho -> " + std::string(4 << 20, 'b'),
-        "lrwxrwxrwx 1 remsup remsup 7 Mar 05  2021 " + std::string(2 << 20, 'a') + " -> " +
-            std::string(2 << 20, ' ') + "b",
+// The hostile lines at a scale: `unit` bytes make the longest parts of each line.
+std::vector<std::string> hostileLines(std::size_t unit) {
+    return {
+        "lrwxrwxrwx 1 remsup remsup 7 Mar 05 10:42 " + std::string(unit, 'a') + " -> " +
+            std::string(unit, 'b'),
+        "-rw-r--r-- 1 remsup remsup 7 Mar 05 10:42 " + std::string(unit, 'a') +
+            std::string(unit, ' ') + "x",
+        "-rw-r--r-- 1 remsup remsup 7 Mar 05 10:42 " + std::string(unit, 'J') + " " +
+            std::string(unit, 'a'),
+        std::string(2 * unit, ' ') + "x",
+        "lrwxrwxrwx 1 remsup remsup 7 Mar 05 10:42 atalho -> " + std::string(8 * unit, 'b'),
+        "lrwxrwxrwx 1 remsup remsup 7 Mar 05  2021 " + std::string(4 * unit, 'a') + " -> " +
+            std::string(4 * unit, ' ') + "b",
     };
-    for (const std::string& line : lines) {
-        const auto begin = std::chrono::steady_clock::now();
-        ftpupdate::ListingEntry entry;
-        if (ftpupdate::parseListingLine(line, now, entry)) {
-            double remote = 0;
-            ftpupdate::ARQUIVO_DESATUALIZADO(entry.name, 0, 0, remote, {entry}, now);
-            ftpupdate::ARQUIVO_DESATUALIZADO(ftpupdate::ULTIMA_PALAVRA(line), 0, 0, remote, {entry},
-                                             now);
+}
+
+// Seconds to parse and judge each line, the least of a few rounds (a busy machine only adds).
+std::vector<double> secondsPerLine(const std::vector<std::string>& lines) {
+    const double now = at(2024, 6, 1, 12, 0);
+    std::vector<double> least(lines.size(), 1e9);
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto begin = std::chrono::steady_clock::now();
+            ftpupdate::ListingEntry entry;
+            if (ftpupdate::parseListingLine(lines[i], now, entry)) {
+                double remote = 0;
+                ftpupdate::ARQUIVO_DESATUALIZADO(entry.name, 0, 0, remote, {entry}, now);
+                ftpupdate::ARQUIVO_DESATUALIZADO(ftpupdate::ULTIMA_PALAVRA(lines[i]), 0, 0, remote,
+                                                 {entry}, now);
+            }
+            least[i] = std::min(
+                least[i],
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         }
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        EXPECT_LT(took, 1.0) << line.substr(0, 60);
+    }
+    return least;
+}
+
+// Lines eight times as long take about eight times as long, not sixty-four: the work grows with
+// the line, not with its square. Both sizes are timed in the same test, so a slow machine slows
+// both alike.
+TEST(FtpListingHostile, LongLinesAreHandledInLinearTime) {
+    const std::vector<double> small = secondsPerLine(hostileLines(64 * 1024));
+    const std::vector<double> large = secondsPerLine(hostileLines(512 * 1024));
+    for (std::size_t i = 0; i < small.size(); ++i) {
+        // A floor for lines too quick to time: their ratio says nothing.
+        const double ratio = large[i] / std::max(small[i], 50e-6);
+        EXPECT_LT(ratio, 24.0) << "line " << i << ": " << small[i] << " s at 64 KiB, " << large[i]
+                               << " s at 512 KiB";
     }
 }
 

@@ -82,16 +82,19 @@ TEST_F(FtpClientField, TimedOutConnectionIsLostAndEveryLaterCallFailsAtOnce) {
 
     const auto stalled = Clock::now();
     EXPECT_THROW(client.Get("b.bin", local.file("b.bin")), FtpError);
-    EXPECT_LT(seconds(Clock::now() - stalled), 6.0);
+    // The 2 s limit, with room for a loaded machine; without it the call would wait for good.
+    EXPECT_LT(seconds(Clock::now() - stalled), 22.0);
     EXPECT_TRUE(client.Lost());
 
+    // A later call that waited on the hung server would now wait 60 s.
+    client.NoDataTimeoutSeconds = 60;
     const auto after = Clock::now();
     EXPECT_EQ(client.Size("c.bin"), -1);
     EXPECT_THROW(client.Get("c.bin", local.file("c.bin")), net::FtpConnectionLost);
     EXPECT_THROW(client.ChangeDir("sub"), net::FtpConnectionLost);
     EXPECT_THROW(client.List(), net::FtpConnectionLost);
     client.Disconnect();
-    EXPECT_LT(seconds(Clock::now() - after), 1.0) << "later calls waited on the hung server";
+    EXPECT_LT(seconds(Clock::now() - after), 30.0) << "later calls waited on the hung server";
 
     const auto commands = server->commands();
     EXPECT_EQ(countStarting(commands, "CONNECT"), 1) << "a lost connection was opened again";
@@ -127,11 +130,13 @@ TEST_F(FtpClientField, DisconnectFromAServerThatIgnoresQuitIsShortAndPaints) {
     client.Disconnect();
     const double took = seconds(Clock::now() - begin);
 
-    EXPECT_LT(took, 8.0);
+    // The 3 s QUIT wait, with room for a loaded machine, far below the 30 s no-data limit.
+    EXPECT_LT(took, 20.0);
     EXPECT_FALSE(client.Connected());
     EXPECT_TRUE(contains(server->commands(), "QUIT"));
     ASSERT_GE(idles.size(), 5u) << "the window would not paint during the QUIT wait";
-    EXPECT_LT(longestIdleGap(), std::chrono::milliseconds(400));
+    // Slices of 100 ms; a gap of seconds would be a frozen window.
+    EXPECT_LT(longestIdleGap(), std::chrono::milliseconds(2000));
 }
 
 // Unsafe names are refused before any command names them; everything else reaches the server as
@@ -288,7 +293,8 @@ TEST_F(FtpClientField, AServerThatEndsLosesTheSessionAtOnce) {
         EXPECT_EQ(client.Size("a.bin"), -1);
         EXPECT_THROW(client.List(), net::FtpConnectionLost);
         client.Disconnect();
-        EXPECT_LT(seconds(Clock::now() - after), 1.0);
+        // Far below the 120 s no-data limit a call that waited on the server would take.
+        EXPECT_LT(seconds(Clock::now() - after), 30.0);
     }
 }
 

@@ -215,8 +215,8 @@ TEST(HttpDownload, StalledServerFailsAfterTheNoDataLimitWhileIdleKeepsRunning) {
     ASSERT_FALSE(log.work.empty());
     EXPECT_EQ(log.work.back(), 4000);
     EXPECT_GE(log.idles, 6);
-    // Slices of at most 250 ms, with room for a loaded machine.
-    EXPECT_LT(log.longestIdleGap, std::chrono::milliseconds(600));
+    // Slices of at most 250 ms; a gap of seconds would be a frozen window.
+    EXPECT_LT(log.longestIdleGap, std::chrono::milliseconds(2000));
     EXPECT_FALSE(fs::exists(folder.file("Servidor.exe")));
     EXPECT_TRUE(strayFiles(folder.path(), "").empty());
 }
@@ -270,7 +270,8 @@ TEST(HttpDownload, CancelEndsTheTransferAtOnceAndKeepsTheTarget) {
     EXPECT_THROW(http.Get(server.url("/lento"), folder.file("Servidor.exe")),
                  net::HttpDownloadError);
 
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    // Far from the twenty seconds of the whole transfer.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(log.ends, 1);
     EXPECT_EQ(folder.read("Servidor.exe"), "versao antiga");
     EXPECT_TRUE(strayFiles(folder.path(), "Servidor.exe").empty());

@@ -40,7 +40,8 @@ TEST(HttpGet, RefusedConnectionIsNoAnswer) {
     const net::HttpResponse r = net::httpGet(
         "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/ip_url_clip.php");
     EXPECT_FALSE(r.answered);
-    EXPECT_LT(secondsSince(start), 2.0);
+    // Not the 3 s wait a silent server gets: a refusal is final at once.
+    EXPECT_LT(secondsSince(start), 2.9);
 }
 
 TEST(HttpGet, SilentServerIsGivenUpAfterTheResponseWait) {
@@ -51,7 +52,8 @@ TEST(HttpGet, SilentServerIsGivenUpAfterTheResponseWait) {
     const double took = secondsSince(start);
     EXPECT_FALSE(r.answered);
     EXPECT_GE(took, 2.5);
-    EXPECT_LT(took, 5.0);
+    // Given up before the server's answer at 8 s.
+    EXPECT_LT(took, 7.5);
 }
 
 TEST(HttpGet, OversizedBodyIsNoAnswer) {

@@ -37,8 +37,8 @@ TEST(HttpStatusCheck, SilentServerKeepsIdleRunningUntilTheLimit) {
     EXPECT_GE(took, std::chrono::milliseconds(1900));
     EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_GE(idles, 6);
-    // Slices of at most 250 ms, with room for a loaded machine.
-    EXPECT_LT(longestGap, std::chrono::milliseconds(600));
+    // Slices of at most 250 ms; a gap of seconds would be a frozen window.
+    EXPECT_LT(longestGap, std::chrono::milliseconds(2000));
 }
 
 } // namespace

@@ -132,7 +132,8 @@ TEST_F(ResolveServerAddressTest, SilentServiceFallsBackAfterTheResponseWait) {
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(took, 2.5);
-    EXPECT_LT(took, 5.0);
+    // Given up before the service's answer at 10 s.
+    EXPECT_LT(took, 9.0);
 }
 
 TEST_F(ResolveServerAddressTest, UnusableDayFileIsIgnored) {

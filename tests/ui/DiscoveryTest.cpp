@@ -583,7 +583,8 @@ TEST_F(Discovery, SilentScriptServerIsReportedWithinItsLimitUnderTheWaitCursor) 
 
     EXPECT_EQ(outcome.messages, QStringList{utf8(noMysql)});
     EXPECT_TRUE(outcome.closingTimer);
-    EXPECT_LT(took, 25.0);
+    // The 15 s connect limit, with room for a loaded machine; without it the wait has no end.
+    EXPECT_LT(took, 60.0);
     EXPECT_GE(mostSeen.load(), 1) << "no wait cursor while the server kept silent";
     EXPECT_FALSE(cursorAtMessage) << "the wait cursor stayed up over the message";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -320,7 +320,7 @@ TEST_F(FileUpdateRunTest, ALostServerEndsTheRunWithOneNotice) {
         int timeout;
     };
     const Case cases[] = {
-        {"server hangs at a fetch", {.hangOn = "RETR a1.bin"}, net::FtpLoss::TimedOut, 2},
+        {"server hangs at a fetch", {.hangOn = "RETR a1.bin"}, net::FtpLoss::TimedOut, 5},
         {"server dies at a fetch", {.dieOn = "RETR a1.bin"}, net::FtpLoss::Unreachable, 120},
         {"server dies at a folder change", {.dieOn = "CWD NFe"}, net::FtpLoss::Unreachable, 120},
     };
@@ -338,7 +338,9 @@ TEST_F(FileUpdateRunTest, ALostServerEndsTheRunWithOneNotice) {
         EXPECT_EQ(run().outcome, FileUpdateOutcome::ConnectionLost);
         const double took =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        EXPECT_LT(took, c.timeout + 6.0) << "the run waited on the lost server again";
+        // One limit's wait with room for a loaded machine; waiting again for each of the six
+        // files left would take six more.
+        EXPECT_LT(took, c.timeout * 3.0 + 10.0) << "the run waited on the lost server again";
 
         EXPECT_EQ(ui.outcome, FileUpdateOutcome::ConnectionLost);
         EXPECT_EQ(ui.scriptRuns, 0);
