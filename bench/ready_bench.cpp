@@ -9,10 +9,10 @@
 //   click_ns=<confirmed> ready_ns=<prompt shown>
 // Exit code 1 with the text on stderr when a message box shows instead of the prompt.
 #include "ui/ConfirmationWindow.h"
-#include "ui/DiscoveryTexts.h"
 #include "ui/EntrySequence.h"
 #include "ui/MainWindow.h"
 #include "ui/widgets/PanelStatusBar.h"
+#include "update/DiscoveryStatusText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,7 +60,8 @@ void poll() {
             std::_Exit(1);
         } else if (auto* main = qobject_cast<Tfrmdaltraupdate*>(window)) {
             if (readyNs == 0 && main->Button1->isEnabled() &&
-                main->StatusBar1->text() == QString::fromUtf8(shell::texts::cliqueAtualizar)) {
+                main->StatusBar1->text() == QString::fromUtf8(update::discoveryStatusText(
+                                                update::DiscoveryOutcome::Status::ClickUpdate))) {
                 readyNs = realtimeNs();
                 main->Button3->click();
                 return; // "Sair" destroys the script-update window, a window of the list
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &poll);
     timer.start(1);
-    executaSequencia();
+    ui::executaSequencia();
     if (readyNs == 0) {
         std::fprintf(stderr, "ready_bench: the prompt never showed\n");
         return 1;

@@ -58,7 +58,7 @@ int runWindows(int argc, char** argv, const QString& logPath, const QString& pic
     QApplication application(argc, argv);
     demo::EventLog log(logPath);
     demo::WindowDriver driver(log, pictures, timeoutSeconds);
-    const int code = executaSequencia();
+    const int code = ui::executaSequencia();
     log.write(QStringLiteral("end"), {QString::number(code)});
     return code;
 }

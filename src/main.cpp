@@ -62,5 +62,5 @@ int main(int argc, char** argv) {
         }
         return unattended::runUnattended(ownName);
     }
-    return Dodevuri_rodova(argc, argv, lock.held());
+    return ui::Dodevuri_rodova(argc, argv, lock.held());
 }

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace scripts {
+namespace clientlibs {
 
 using platform::ClientFileNames;
 using platform::clientFileNames;
@@ -84,4 +84,4 @@ std::string findMysqlClient(const ClientLibraryFolders& folders) {
     return firstExistingPath(mysqlClientCandidates(folders, hostFlavour()));
 }
 
-} // namespace scripts
+} // namespace clientlibs

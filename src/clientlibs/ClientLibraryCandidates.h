@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace scripts {
+namespace clientlibs {
 
 struct ClientLibraryFolders {
-    std::string current;   // current folder, without a trailing separator (unless a root)
-    std::string program;   // folder of the running program, with a trailing separator
-    std::string windows;   // ExtractWindowsDir(): no trailing separator; empty outside Windows
+    std::string current; // current folder, without a trailing separator (unless a root)
+    std::string program; // folder of the running program, with a trailing separator
+    std::string
+        windows; // platform::ExtractWindowsDir(): no trailing separator; empty outside Windows
     std::string dllFolder; // PEGA_DIR_DLL, normally with a trailing separator
 };
 
@@ -39,4 +40,4 @@ ClientLibraryFolders currentClientLibraryFolders(const std::string& pegaDirDll);
 std::string findFirebirdClient(const ClientLibraryFolders& folders);
 std::string findMysqlClient(const ClientLibraryFolders& folders);
 
-} // namespace scripts
+} // namespace clientlibs

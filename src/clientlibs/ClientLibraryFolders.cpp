@@ -10,7 +10,7 @@
 #include <windows.h>
 #endif
 
-namespace scripts {
+namespace clientlibs {
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string programFolder() {
 } // namespace
 
 ClientLibraryFolders currentClientLibraryFolders(const std::string& pegaDirDll) {
-    return {platform::currentFolder(), programFolder(), ExtractWindowsDir(), pegaDirDll};
+    return {platform::currentFolder(), programFolder(), platform::ExtractWindowsDir(), pegaDirDll};
 }
 
-} // namespace scripts
+} // namespace clientlibs

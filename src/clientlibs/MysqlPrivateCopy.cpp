@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace scripts {
+namespace clientlibs {
 
 void makeMysqlPrivateCopy() {
     const std::string dllFolder = discovery::readDllFolder();
@@ -23,4 +23,4 @@ void removeMysqlPrivateCopy() {
     }
 }
 
-} // namespace scripts
+} // namespace clientlibs

@@ -2,7 +2,7 @@
 // preference to the shared one, made at start and removed at the end.
 #pragma once
 
-namespace scripts {
+namespace clientlibs {
 
 // Copies the DLL folder's MySQL client to its private name when it is there; a failed copy is
 // not reported, as the shared library is still there to be loaded. Throws when Sys_info.INI is
@@ -12,4 +12,4 @@ void makeMysqlPrivateCopy();
 // Deletes the private copy when it is there. Throws when Sys_info.INI is there but cannot be read.
 void removeMysqlPrivateCopy();
 
-} // namespace scripts
+} // namespace clientlibs

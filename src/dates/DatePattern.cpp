@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace scripts {
+namespace dates {
 
 namespace {
 
@@ -246,4 +246,4 @@ std::optional<CalendarDate> parseDateByPattern(const std::string& text,
     return date;
 }
 
-} // namespace scripts
+} // namespace dates

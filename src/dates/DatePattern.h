@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace scripts {
+namespace dates {
 
 struct CalendarDate;
 
@@ -25,4 +25,4 @@ std::optional<CalendarDate> parseDateByPattern(const std::string& text, const st
 // The time of day by the pattern ("tt" gives "AM"/"PM").
 std::string formatTimeByPattern(int hour, int minute, int second, const std::string& pattern);
 
-} // namespace scripts
+} // namespace dates

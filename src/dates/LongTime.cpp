@@ -3,7 +3,7 @@
 #include "dates/ShortDate.h"
 #include "util/DateTime.h"
 
-namespace scripts {
+namespace dates {
 
 std::string formatLongTime(const TimeOfDay& time) {
     return formatLongTimeOfDay(time.hour, time.minute, time.second);
@@ -14,4 +14,4 @@ TimeOfDay localTimeNow() {
     return {parts.hour, parts.minute, parts.second};
 }
 
-} // namespace scripts
+} // namespace dates

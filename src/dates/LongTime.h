@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace scripts {
+namespace dates {
 
 struct TimeOfDay {
     int hour = 0;   // 0..23
@@ -18,4 +18,4 @@ std::string formatLongTime(const TimeOfDay& time);
 // The time of day on the local clock.
 TimeOfDay localTimeNow();
 
-} // namespace scripts
+} // namespace dates

@@ -13,7 +13,7 @@
 #include <locale.h>
 #endif
 
-namespace scripts {
+namespace dates {
 
 namespace {
 
@@ -127,4 +127,4 @@ CalendarDate localToday() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-} // namespace scripts
+} // namespace dates

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace scripts {
+namespace dates {
 
 struct CalendarDate {
     int year = 0;
@@ -39,4 +39,4 @@ std::string formatLongTimeOfDay(int hour, int minute, int second);
 // Today's date on the local clock.
 CalendarDate localToday();
 
-} // namespace scripts
+} // namespace dates

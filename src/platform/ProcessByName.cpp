@@ -2,6 +2,8 @@
 #include "platform/NameCase.h"
 #include "platform/Platform.h"
 
+namespace platform {
+
 bool PROCESSO_ATIVO(const std::string& name) {
     const std::string wanted = platform::upperAscii(name);
     for (const platform::ProcessEntry& process : platform::listProcesses()) {
@@ -23,3 +25,5 @@ bool FINALIZA_PROCESSO(const std::string& name) {
     }
     return answer;
 }
+
+} // namespace platform

@@ -1,6 +1,10 @@
 #include "platform/WindowsDir.h"
 #include "platform/Platform.h"
 
+namespace platform {
+
 std::string ExtractWindowsDir() {
-    return platform::windowsFolder();
+    return windowsFolder();
 }
+
+} // namespace platform

@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace platform {
+
 // The Windows folder, without a trailing separator unless it is a root; empty when unknown.
 std::string ExtractWindowsDir();
+
+} // namespace platform

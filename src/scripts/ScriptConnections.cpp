@@ -56,10 +56,10 @@ bool ScriptConnections::setUp(const std::string& pegaDirDll) {
     const std::optional<std::string> configured = cfg ? cfg->scriptServer : std::nullopt;
 
     db::ParamList& params = remote.params();
-    params.set(kUserEntry, "User_Name=" + Unscramble(ScriptServerUser));
+    params.set(kUserEntry, "User_Name=" + util::Unscramble(ScriptServerUser));
     runlog::addSecret(ScriptServerPassword);
-    runlog::addSecret(Unscramble(ScriptServerPassword));
-    params.set(kPasswordEntry, "Password=" + Unscramble(ScriptServerPassword));
+    runlog::addSecret(util::Unscramble(ScriptServerPassword));
+    params.set(kPasswordEntry, "Password=" + util::Unscramble(ScriptServerPassword));
     // The resolution runs even when the address is configured: it keeps the day cache current.
     params.set(kServerEntry, "Server=" + ScriptServerAddress());
     if (configured) {
@@ -67,12 +67,13 @@ bool ScriptConnections::setUp(const std::string& pegaDirDll) {
         params.set(kPortEntry, "Port=5000");
     }
 
-    const ClientLibraryFolders folders = currentClientLibraryFolders(pegaDirDll);
+    const clientlibs::ClientLibraryFolders folders =
+        clientlibs::currentClientLibraryFolders(pegaDirDll);
     local.setClientLibrary({});
-    const std::string firebird = findFirebirdClient(folders);
+    const std::string firebird = clientlibs::findFirebirdClient(folders);
     local.setClientLibrary(firebird);
     remote.setClientLibrary({});
-    remote.setClientLibrary(findMysqlClient(folders));
+    remote.setClientLibrary(clientlibs::findMysqlClient(folders));
     return !firebird.empty();
 }
 

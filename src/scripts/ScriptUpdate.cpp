@@ -293,8 +293,8 @@ bool SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner, const std::
     // Definitions were committed as they ran: whoever reads the report must know that a run of
     // the script again meets what they made.
     script = reportLines(message + "\r\n" + texts::kNotaDefinicoes, script);
-    const std::string date = formatShortDate(localToday());
-    const std::string time = formatLongTime(localTimeNow());
+    const std::string date = dates::formatShortDate(dates::localToday());
+    const std::string time = dates::formatLongTime(dates::localTimeNow());
     const std::string name = reportFileName(ui.reportFolder(), date, time, entry);
     const ReportWrite written = writeReport(name, script);
     if (written.onDisk) {
@@ -308,7 +308,7 @@ bool SALVA_ERRO_SCRIPT(ScriptUpdateUi& ui, db::ScriptRunner& runner, const std::
 }
 
 ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& connections) {
-    return runScriptUpdate(ui, connections, servicoArquivo);
+    return runScriptUpdate(ui, connections, servicefile::servicoArquivo);
 }
 
 ScriptUpdateOutcome runScriptUpdate(ScriptUpdateUi& ui, ScriptConnections& connections,

@@ -38,8 +38,8 @@ enum class ScriptUpdateOutcome {
 inline constexpr int kScriptFailureExitCode = 2;
 
 // The service-file step run for each database after its scripts, with both connections open.
-using ServiceFileStepFn =
-    std::function<void(db::FirebirdConnection&, db::MysqlConnection&, ServiceFileUser&)>;
+using ServiceFileStepFn = std::function<void(db::FirebirdConnection&, db::MysqlConnection&,
+                                             servicefile::ServiceFileUser&)>;
 
 // Runs the update of every ticked database, each followed by the service-file step
 // (servicoArquivo unless `step` is given). An alias without a location is skipped and the others

@@ -17,7 +17,7 @@ struct DatabaseEntry {
     bool checked = false;
 };
 
-class ScriptUpdateUi : public ServiceFileUser {
+class ScriptUpdateUi : public servicefile::ServiceFileUser {
   public:
     // The main window's database list, first line first.
     virtual std::vector<DatabaseEntry> databaseEntries() = 0;

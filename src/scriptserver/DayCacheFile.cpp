@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace scripts {
+namespace scriptserver {
 
 std::optional<DayCacheLines> readDayCacheFile() {
     const std::optional<std::string> path = discovery::findInCurrentFolder(kDayCacheFileName);
@@ -23,14 +23,14 @@ std::optional<DayCacheLines> readDayCacheFile() {
     }
 }
 
-bool writeDayCacheFile(const CalendarDate& date, const std::string& address) {
+bool writeDayCacheFile(const dates::CalendarDate& date, const std::string& address) {
     // An existing file keeps its name as written on disk.
     const std::string target =
         discovery::findInCurrentFolder(kDayCacheFileName).value_or(kDayCacheFileName);
     const std::string temporary = target + ".novo";
     {
         std::ofstream out(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
-        out << formatShortDate(date) << "\r\n" << address << "\r\n";
+        out << dates::formatShortDate(date) << "\r\n" << address << "\r\n";
         out.close();
         if (!out) {
             std::error_code ignored;
@@ -48,4 +48,4 @@ bool writeDayCacheFile(const CalendarDate& date, const std::string& address) {
     return true;
 }
 
-} // namespace scripts
+} // namespace scriptserver

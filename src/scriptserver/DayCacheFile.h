@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace scripts {
+namespace scriptserver {
 
 inline constexpr const char* kDayCacheFileName = "linux_ip_guardado";
 
@@ -23,6 +23,6 @@ std::optional<DayCacheLines> readDayCacheFile();
 // Replaces the file with `date` and `address`, lines ended by CR LF. The new content is written
 // beside it and moved into place whole, so an interrupted write never leaves half a file. False
 // when it cannot be written; the cache is then simply not kept.
-bool writeDayCacheFile(const CalendarDate& date, const std::string& address);
+bool writeDayCacheFile(const dates::CalendarDate& date, const std::string& address);
 
-} // namespace scripts
+} // namespace scriptserver

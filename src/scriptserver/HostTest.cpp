@@ -20,13 +20,13 @@ ResolutionService& resolutionService() {
     return service;
 }
 
-std::function<scripts::CalendarDate()>& todaySource() {
-    static std::function<scripts::CalendarDate()> source;
+std::function<dates::CalendarDate()>& todaySource() {
+    static std::function<dates::CalendarDate()> source;
     return source;
 }
 
-scripts::CalendarDate today() {
-    return todaySource() ? todaySource()() : scripts::localToday();
+dates::CalendarDate today() {
+    return todaySource() ? todaySource()() : dates::localToday();
 }
 
 // The last address found in this run, scrambled; empty until one is found.
@@ -37,12 +37,12 @@ std::string& addressCache() {
 
 // The address of a day cache file written today. A line 2 left empty (a damaged or hand-edited
 // file; a resolved address never is) is no address, so the service is asked instead.
-std::optional<std::string> addressCachedToday(const scripts::CalendarDate& day) {
-    const std::optional<scripts::DayCacheLines> lines = scripts::readDayCacheFile();
+std::optional<std::string> addressCachedToday(const dates::CalendarDate& day) {
+    const std::optional<scriptserver::DayCacheLines> lines = scriptserver::readDayCacheFile();
     if (!lines || lines->date.empty()) {
         return std::nullopt;
     }
-    const std::optional<scripts::CalendarDate> written = scripts::parseShortDate(lines->date);
+    const std::optional<dates::CalendarDate> written = dates::parseShortDate(lines->date);
     if (!written || *written != day) {
         return std::nullopt;
     }
@@ -55,7 +55,7 @@ std::optional<std::string> addressCachedToday(const scripts::CalendarDate& day) 
 } // namespace
 
 std::string ScriptServerAddress() {
-    return Unscramble(ResolveServerAddress());
+    return util::Unscramble(ResolveServerAddress());
 }
 
 std::string ResolveServerAddress() {
@@ -63,29 +63,29 @@ std::string ResolveServerAddress() {
     if (!cache.empty()) {
         return cache;
     }
-    const scripts::CalendarDate day = today();
+    const dates::CalendarDate day = today();
     if (std::optional<std::string> cached = addressCachedToday(day)) {
         cache = *cached;
         return cache;
     }
     const ResolutionService& service = resolutionService();
     const net::HttpResponse response =
-        net::httpGet(scripts::resolutionRequestUrl(service.host, service.port));
-    if (std::optional<std::string> value = scripts::acceptedServiceAnswer(response)) {
+        net::httpGet(scriptserver::resolutionRequestUrl(service.host, service.port));
+    if (std::optional<std::string> value = scriptserver::acceptedServiceAnswer(response)) {
         cache = *value;
-        scripts::writeDayCacheFile(day, cache); // a cache that cannot be kept is no error
+        scriptserver::writeDayCacheFile(day, cache); // a cache that cannot be kept is no error
         return cache;
     }
-    return scripts::fallbackAddress(day, ScriptServerFallback1, ScriptServerFallback2);
+    return scriptserver::fallbackAddress(day, ScriptServerFallback1, ScriptServerFallback2);
 }
 
-namespace HostTest {
+namespace scriptserver::HostTest {
 
 void setResolutionServiceForTests(const std::string& host, int port) {
     resolutionService() = ResolutionService{host, port};
 }
 
-void setTodayForTests(std::function<scripts::CalendarDate()> today) {
+void setTodayForTests(std::function<dates::CalendarDate()> today) {
     todaySource() = std::move(today);
 }
 
@@ -93,4 +93,4 @@ void resetAddressCacheForTests() {
     addressCache().clear();
 }
 
-} // namespace HostTest
+} // namespace scriptserver::HostTest

@@ -16,11 +16,11 @@ std::string ScriptServerAddress();
 std::string ResolveServerAddress();
 
 // Seams for tests; production code never calls them.
-namespace HostTest {
+namespace scriptserver::HostTest {
 // Ask the resolution service at `host`:`port` instead of the build constant on port 80.
 void setResolutionServiceForTests(const std::string& host, int port);
 // Take "today" from `today` instead of the local clock; an empty function restores the clock.
-void setTodayForTests(std::function<scripts::CalendarDate()> today);
+void setTodayForTests(std::function<dates::CalendarDate()> today);
 // Forget the address kept for the rest of the run.
 void resetAddressCacheForTests();
-} // namespace HostTest
+} // namespace scriptserver::HostTest

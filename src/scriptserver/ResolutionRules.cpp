@@ -2,7 +2,7 @@
 
 #include "util/LineText.h"
 
-namespace scripts {
+namespace scriptserver {
 
 std::string resolutionRequestUrl(const std::string& host, int port) {
     std::string url = "http://" + host;
@@ -34,8 +34,9 @@ std::optional<std::string> acceptedServiceAnswer(const net::HttpResponse& respon
     return value;
 }
 
-const char* fallbackAddress(const CalendarDate& today, const char* before, const char* from) {
+const char* fallbackAddress(const dates::CalendarDate& today, const char* before,
+                            const char* from) {
     return today < kFallbackSwitchDate ? before : from;
 }
 
-} // namespace scripts
+} // namespace scriptserver

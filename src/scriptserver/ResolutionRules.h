@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace scripts {
+namespace scriptserver {
 
 // The request to the resolution service at `host`: plain HTTP, asking for the address of the
 // very name under which the service is reached. Port 0 means the default port 80.
@@ -20,9 +20,9 @@ std::string resolutionRequestUrl(const std::string& host, int port);
 std::optional<std::string> acceptedServiceAnswer(const net::HttpResponse& response);
 
 // Day from which the second fallback address applies: 12 April 2016.
-inline constexpr CalendarDate kFallbackSwitchDate{2016, 4, 12};
+inline constexpr dates::CalendarDate kFallbackSwitchDate{2016, 4, 12};
 
 // The scrambled fallback address for `today`: `before` until the switch date, `from` after.
-const char* fallbackAddress(const CalendarDate& today, const char* before, const char* from);
+const char* fallbackAddress(const dates::CalendarDate& today, const char* before, const char* from);
 
-} // namespace scripts
+} // namespace scriptserver

@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-namespace scripts {
+namespace servicefile {
 
 namespace {
 
@@ -46,4 +46,4 @@ void setSleeper(Sleeper sleeper) {
     installed() = std::move(sleeper);
 }
 
-} // namespace scripts
+} // namespace servicefile

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace scripts {
+namespace servicefile {
 
 using Sleeper = std::function<void(int milliseconds)>;
 
@@ -18,4 +18,4 @@ void espera(int milliseconds, const std::function<void()>& idle);
 // Installs `sleeper` in place of the real wait; an empty function restores it.
 void setSleeper(Sleeper sleeper);
 
-} // namespace scripts
+} // namespace servicefile

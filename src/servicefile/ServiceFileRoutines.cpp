@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace scripts {
+namespace servicefile {
 
 std::string SERIAL_HD(const std::string& letter) {
     const std::optional<std::uint32_t> serial = platform::volumeSerial(letter + ":\\");
@@ -29,13 +29,13 @@ bool CHECA_URL(const std::string& url, const std::function<void()>& idle) {
     return status == 200 || status == 302;
 }
 
-std::string DATA_SQL(const CalendarDate& date) {
+std::string DATA_SQL(const dates::CalendarDate& date) {
     char text[32] = {};
     std::snprintf(text, sizeof text, "'%02d/%02d/%04d'", date.month, date.day, date.year);
     return text;
 }
 
-std::optional<CalendarDate> readSqlDate(const std::string& text) {
+std::optional<dates::CalendarDate> readSqlDate(const std::string& text) {
     const auto digitsAt = [&text](std::size_t from, std::size_t count, int& value) {
         value = 0;
         for (std::size_t i = from; i < from + count; ++i) {
@@ -45,7 +45,7 @@ std::optional<CalendarDate> readSqlDate(const std::string& text) {
         }
         return true;
     };
-    CalendarDate date;
+    dates::CalendarDate date;
     if (digitsAt(0, 4, date.year) && text.size() >= 10 && text[4] == '-' &&
         digitsAt(5, 2, date.month) && text[7] == '-' && digitsAt(8, 2, date.day) &&
         (text.size() == 10 || text[10] == ' ' || text[10] == 'T')) {
@@ -53,7 +53,7 @@ std::optional<CalendarDate> readSqlDate(const std::string& text) {
             return date;
         return std::nullopt;
     }
-    return parseShortDate(text);
+    return dates::parseShortDate(text);
 }
 
-} // namespace scripts
+} // namespace servicefile

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace scripts {
+namespace servicefile {
 
 // Volume serial number of the drive `letter` (on POSIX: the root file system's id) as eight
 // upper-case hexadecimal digits; "00000000" when the system cannot tell.
@@ -25,10 +25,10 @@ bool CHECA_URL(const std::string& url, const std::function<void()>& idle = {});
 std::string checaUrlAddress(const std::string& url);
 
 // The date as the quoted month-first literal 'mm/dd/yyyy' of the local database.
-std::string DATA_SQL(const CalendarDate& date);
+std::string DATA_SQL(const dates::CalendarDate& date);
 
 // A date as the database clients give it ("yyyy-mm-dd", optionally followed by a time) or in the
 // system's short date format; empty for anything else and for a day that does not exist.
-std::optional<CalendarDate> readSqlDate(const std::string& text);
+std::optional<dates::CalendarDate> readSqlDate(const std::string& text);
 
-} // namespace scripts
+} // namespace servicefile

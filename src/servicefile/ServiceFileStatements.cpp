@@ -2,7 +2,7 @@
 
 #include "db/SqlQuote.h"
 
-namespace scripts {
+namespace servicefile {
 
 using db::sqlEscape;
 
@@ -57,4 +57,4 @@ std::string updateArquivoBaixado(const std::string& nome, const std::string& hd,
            "'";
 }
 
-} // namespace scripts
+} // namespace servicefile

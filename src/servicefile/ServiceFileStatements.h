@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace scripts {
+namespace servicefile {
 
 // The local database's service file.
 inline constexpr const char* kCaminhoServicoQuery = "select CAMINHO_SERVICO FROM VERSAO;";
@@ -32,4 +32,4 @@ std::string insertArquivoBaixado(const std::string& nome, const std::string& hd,
 std::string updateArquivoBaixado(const std::string& nome, const std::string& hd,
                                  const std::string& dataSql, const std::string& hora);
 
-} // namespace scripts
+} // namespace servicefile

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace scripts {
+namespace servicefile {
 
 namespace {
 
@@ -77,7 +77,7 @@ std::optional<std::string> existingFile(const std::string& path) {
 // A stored or served date in the one rendering both are compared in (the whole date, whatever
 // the machine's date format leaves out); empty when there is none.
 std::string comparableDate(const std::optional<std::string>& value) {
-    const std::optional<CalendarDate> date = value ? readSqlDate(*value) : std::nullopt;
+    const std::optional<dates::CalendarDate> date = value ? readSqlDate(*value) : std::nullopt;
     return date ? DATA_SQL(*date) : std::string();
 }
 
@@ -97,14 +97,14 @@ int& startLimit() {
 void stopService(const std::string& nome, const Idle& idle) {
     platform::controlService(platform::ServiceCommand::Stop, kServiceName);
     espera(2000, idle);
-    if (!PROCESSO_ATIVO(nome))
+    if (!platform::PROCESSO_ATIVO(nome))
         return;
     platform::controlService(platform::ServiceCommand::Stop, kServiceName);
     espera(2000, idle);
-    if (!PROCESSO_ATIVO(nome))
+    if (!platform::PROCESSO_ATIVO(nome))
         return;
     // Every copy of the program goes, wherever it was started from.
-    FINALIZA_PROCESSO(nome);
+    platform::FINALIZA_PROCESSO(nome);
     espera(1000, idle);
 }
 
@@ -137,7 +137,7 @@ bool runsNow(const std::string& nome, const Idle& idle) {
         break;
     }
     // No service manager to ask: the program's process tells.
-    return PROCESSO_ATIVO(nome);
+    return platform::PROCESSO_ATIVO(nome);
 }
 
 // Whether the service runs after its start: it must be seen running twice a second apart (a
@@ -323,7 +323,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     const Idle idle = [&user] { user.processarMensagens(); };
 
     const InstallationNumbers numbers = readInstallationNumbers(local);
-    const std::string windows = ::ExtractWindowsDir();
+    const std::string windows = platform::ExtractWindowsDir();
     const std::string hd = SERIAL_HD(windows.substr(0, 1));
 
     const std::string nome = namePart(caminho);
@@ -363,7 +363,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     if (!desatualizado)
         return;
 
-    if (!PROCESSO_ATIVO(nome)) {
+    if (!platform::PROCESSO_ATIVO(nome)) {
         runlog::warning("Serviço " + platform::systemTextToUtf8(nome) + " não roda nesta máquina");
         user.mensagem(texts::servicoEmOutraMaquina(platform::systemTextToUtf8(nome)));
         return;
@@ -414,7 +414,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
 
     // Recorded only for a new version that runs; a failed one is tried again at the next run.
     if (novo) {
-        const std::optional<CalendarDate> data = rData ? readSqlDate(*rData) : std::nullopt;
+        const std::optional<dates::CalendarDate> data = rData ? readSqlDate(*rData) : std::nullopt;
         const std::string dataSql = data ? DATA_SQL(*data) : std::string("null");
         // A record without a date is brought up to date rather than doubled.
         local.execute(registro.empty() ? insertArquivoBaixado(rNome, hd, dataSql, rHora)
@@ -423,4 +423,4 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     }
 }
 
-} // namespace scripts
+} // namespace servicefile

@@ -11,7 +11,7 @@ class FirebirdConnection;
 class MysqlConnection;
 } // namespace db
 
-namespace scripts {
+namespace servicefile {
 
 // Name of the suite's service with the system's service manager.
 inline constexpr const char* kServiceName = "DodiDidoDarorudUve";
@@ -41,4 +41,4 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
 // manager waits for a service); tests shorten it. 0 restores the default.
 void setServiceStartLimit(int milliseconds);
 
-} // namespace scripts
+} // namespace servicefile

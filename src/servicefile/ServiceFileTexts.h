@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace scripts::texts {
+namespace servicefile::texts {
 
 // The service runs on another machine: the user is sent there.
 inline std::string servicoEmOutraMaquina(const std::string& nome) {
@@ -45,4 +45,4 @@ inline std::string servicoParado(const std::string& servico) {
            "\" não entrou em execução. Verifique o serviço neste computador.";
 }
 
-} // namespace scripts::texts
+} // namespace servicefile::texts

@@ -18,16 +18,16 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf8(shell::texts::form1Titulo));
+    setWindowTitle(QString::fromUtf8(ui::texts::form1Titulo));
 
-    auto* background = new shell::GradientBackground(
+    auto* background = new ui::GradientBackground(
         {{0.0, QColor(8, 36, 84)}, {0.6, QColor(24, 92, 170)}, {1.0, QColor(12, 52, 110)}}, true,
         this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background);
 
-    lblAviso = new shell::RaisedLabel(QString::fromUtf8(shell::texts::form1Aviso), background);
+    lblAviso = new ui::RaisedLabel(QString::fromUtf8(ui::texts::form1Aviso), background);
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     QFont big = lblAviso->font();
     big.setPointSize(26);
@@ -37,7 +37,7 @@ TForm1::TForm1(QWidget* parent)
     CheckBox1 = new QCheckBox(background);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     // A plain label, not the box's own text: clicking it does not tick the box.
-    lblConfirmacao = new QLabel(QString::fromUtf8(shell::texts::form1Confirmacao), background);
+    lblConfirmacao = new QLabel(QString::fromUtf8(ui::texts::form1Confirmacao), background);
     lblConfirmacao->setObjectName(QStringLiteral("lblConfirmacao"));
     QFont bold = lblConfirmacao->font();
     bold.setPointSize(bold.pointSize() + 2);
@@ -47,14 +47,13 @@ TForm1::TForm1(QWidget* parent)
     light.setColor(QPalette::WindowText, Qt::white);
     lblConfirmacao->setPalette(light);
 
-    BitBtn1 = new QPushButton(shell::glyphContinuar(),
-                              QString::fromUtf8(shell::texts::form1Continuar), background);
+    BitBtn1 = new QPushButton(ui::glyphContinuar(), QString::fromUtf8(ui::texts::form1Continuar),
+                              background);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     // The glyph sits to the right of the text.
     BitBtn1->setLayoutDirection(Qt::RightToLeft);
     BitBtn1->setEnabled(false);
-    Button3 =
-        new QPushButton(shell::glyphSair(), QString::fromUtf8(shell::texts::form1Sair), background);
+    Button3 = new QPushButton(ui::glyphSair(), QString::fromUtf8(ui::texts::form1Sair), background);
     Button3->setObjectName(QStringLiteral("Button3"));
     for (QPushButton* button : {BitBtn1, Button3}) {
         button->setIconSize(QSize(20, 20));
@@ -92,7 +91,7 @@ TForm1::TForm1(QWidget* parent)
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-    shell::centreOnScreen(this);
+    ui::centreOnScreen(this);
     QDialog::showEvent(event);
     if (!verificado_ && !event->spontaneous()) {
         verificado_ = true;
@@ -110,7 +109,7 @@ void TForm1::FormShow() {
     }
     Timer1->start();
     avisoErro_ = new TForm2(this);
-    avisoErro_->Label1->setText(QString::fromUtf8(shell::texts::form2ScriptSalvoPrefixo) +
+    avisoErro_->Label1->setText(QString::fromUtf8(ui::texts::form2ScriptSalvoPrefixo) +
                                 QString::fromLocal8Bit(saved.front()));
 }
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace shell {
+namespace ui {
 class RaisedLabel;
 }
 class TForm2;
@@ -22,7 +22,7 @@ class TForm1 : public QDialog {
     // 1 once the user has confirmed with "Continuar"; read by the entry sequence after closing.
     int confirmacao = 0;
 
-    shell::RaisedLabel* lblAviso;
+    ui::RaisedLabel* lblAviso;
     QCheckBox* CheckBox1;
     QLabel* lblConfirmacao;
     QPushButton* BitBtn1;

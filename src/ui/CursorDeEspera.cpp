@@ -11,16 +11,16 @@ std::atomic<int> contagem{0};
 
 } // namespace
 
-CursorDeEspera::CursorDeEspera() {
+ui::CursorDeEspera::CursorDeEspera() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     ++contagem;
 }
 
-CursorDeEspera::~CursorDeEspera() {
+ui::CursorDeEspera::~CursorDeEspera() {
     --contagem;
     QGuiApplication::restoreOverrideCursor();
 }
 
-int CursorDeEspera::ativos() {
+int ui::CursorDeEspera::ativos() {
     return contagem.load();
 }

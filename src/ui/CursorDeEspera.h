@@ -2,6 +2,8 @@
 // call that can take seconds with nothing else on screen). Taken down before any message box.
 #pragma once
 
+namespace ui {
+
 class CursorDeEspera {
   public:
     CursorDeEspera();
@@ -12,3 +14,5 @@ class CursorDeEspera {
     // How many are up right now; readable from any thread (tests watch it during a wait).
     static int ativos();
 };
+
+} // namespace ui

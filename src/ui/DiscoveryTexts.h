@@ -1,7 +1,7 @@
 // Texts that installation discovery shows, exactly as the user sees them (UTF-8).
 #pragma once
 
-namespace shell::texts {
+namespace ui::texts {
 
 inline constexpr const char* semTarvEmpr =
     "Quando há tarv-empresa instalado a atualização tem que estar junto com o arquivo "
@@ -18,4 +18,4 @@ inline constexpr const char* semMysql = "Conexão com o MYSQL da internet não l
 inline constexpr const char* aliasEncontradoMas = " encontrado, mas arquivo apontado por ele ";
 inline constexpr const char* arquivoNaoEncontrado = " não foi encontrado.";
 
-} // namespace shell::texts
+} // namespace ui::texts

@@ -26,14 +26,14 @@ Taviso_download::Taviso_download(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("aviso_download"));
-    setWindowTitle(QString::fromUtf8(download::texts::kCaption));
+    setWindowTitle(QString::fromUtf8(ui::texts::kCaption));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(download::downloadPicture(72));
+    Image1->setPixmap(ui::downloadPicture(72));
     Image1->setGeometry(12, 16, 72, 72);
 
-    Label1 = new QLabel(QString::fromUtf8(download::texts::kLabel1), this);
+    Label1 = new QLabel(QString::fromUtf8(ui::texts::kLabel1), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont big = Label1->font();
     big.setPointSize(13);
@@ -45,7 +45,7 @@ Taviso_download::Taviso_download(QWidget* owner)
     setFixedSize(width, kHeight);
     Label1->setGeometry(96, 14, width - 108, 28);
 
-    Label2 = new QLabel(QString::fromUtf8(download::texts::kLabel2), this);
+    Label2 = new QLabel(QString::fromUtf8(ui::texts::kLabel2), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     QPalette red = Label2->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));

@@ -11,22 +11,22 @@
 #include <memory>
 #include <string>
 
-int Dodevuri_rodova(int argc, char** argv, bool sozinho) {
+int ui::Dodevuri_rodova(int argc, char** argv, bool sozinho) {
     QApplication application(argc, argv);
     if (!sozinho) {
-        QApplication::setApplicationName(QString::fromUtf8(shell::texts::tituloAplicacao));
+        QApplication::setApplicationName(QString::fromUtf8(ui::texts::tituloAplicacao));
         runlog::error("Outra cópia do DaltraUpdate já está aberta nesta instalação");
-        shell::showMessage(QString::fromUtf8(shell::texts::outraCopiaAberta));
-        runlog::info("Fim: código de saída " + std::to_string(kOutraCopiaExitCode));
-        return kOutraCopiaExitCode;
+        ui::showMessage(QString::fromUtf8(ui::texts::outraCopiaAberta));
+        runlog::info("Fim: código de saída " + std::to_string(ui::kOutraCopiaExitCode));
+        return ui::kOutraCopiaExitCode;
     }
-    const int code = executaSequencia();
+    const int code = ui::executaSequencia();
     runlog::info("Fim: código de saída " + std::to_string(code));
     return code;
 }
 
-int executaSequencia(const std::function<Tfrmdaltraupdate*()>& criaPrincipal) {
-    QApplication::setApplicationName(QString::fromUtf8(shell::texts::tituloAplicacao));
+int ui::executaSequencia(const std::function<Tfrmdaltraupdate*()>& criaPrincipal) {
+    QApplication::setApplicationName(QString::fromUtf8(ui::texts::tituloAplicacao));
 
     // Created first, so that its creation step runs even when the user then leaves. It is never
     // closed here: destroying it at the end does not run its close step.

@@ -5,6 +5,8 @@
 
 class Tfrmdaltraupdate;
 
+namespace ui {
+
 // Creates the application and runs the entry sequence; the answer is the process exit code.
 // `sozinho`: no other copy works on this installation; otherwise the user is told so and the
 // program ends with kOutraCopiaExitCode.
@@ -16,3 +18,5 @@ inline constexpr int kOutraCopiaExitCode = 3;
 // window, then the main message loop only when the user confirmed. `criaPrincipal` makes the
 // main window; empty means a plain Tfrmdaltraupdate.
 int executaSequencia(const std::function<Tfrmdaltraupdate*()>& criaPrincipal = {});
+
+} // namespace ui

@@ -1,7 +1,7 @@
 // Texts that the update run shows, exactly as the user sees them (UTF-8).
 #pragma once
 
-namespace shell::texts {
+namespace ui::texts {
 
 // Followed at once by the error's own text.
 inline constexpr const char* conexaoFtpFalhou =
@@ -39,4 +39,4 @@ inline constexpr const char* falhaFtp = "O servidor FTP recusou ou interrompeu a
 inline constexpr const char* semJanelaScripts =
     "A janela de atualização de scripts não foi criada.";
 
-} // namespace shell::texts
+} // namespace ui::texts

@@ -55,7 +55,7 @@ QTreeWidget* fileTree(const char* name, QWidget* parent) {
 }
 
 QLabel* infoLabel(const char* name, QWidget* parent) {
-    auto* label = new QLabel(text(shell::texts::principalVazio), parent);
+    auto* label = new QLabel(text(ui::texts::principalVazio), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
@@ -87,7 +87,7 @@ Tfrmdaltraupdate::Tfrmdaltraupdate(QWidget* parent)
 
 void Tfrmdaltraupdate::montaJanela() {
     setObjectName(QStringLiteral("frmdaltraupdate"));
-    setWindowTitle(text(shell::texts::principalTitulo));
+    setWindowTitle(text(ui::texts::principalTitulo));
 
     // White header with the product name and the program icon at the right.
     Panel1 = new QFrame(this);
@@ -98,20 +98,20 @@ void Tfrmdaltraupdate::montaJanela() {
     white.setColor(QPalette::WindowText, QColor(14, 52, 110));
     Panel1->setPalette(white);
     Panel1->setFrameShape(QFrame::NoFrame);
-    Label1 = new QLabel(text(shell::texts::principalProduto), Panel1);
+    Label1 = new QLabel(text(ui::texts::principalProduto), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont product = Label1->font();
     product.setPointSize(16);
     product.setBold(true);
     Label1->setFont(product);
-    Label2 = new QLabel(text(shell::texts::principalSubtitulo), Panel1);
+    Label2 = new QLabel(text(ui::texts::principalSubtitulo), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     QPalette grey = Label2->palette();
     grey.setColor(QPalette::WindowText, QColor(90, 100, 115));
     Label2->setPalette(grey);
     imgPrograma = new QLabel(Panel1);
     imgPrograma->setObjectName(QStringLiteral("imgPrograma"));
-    imgPrograma->setPixmap(shell::programIcon(48));
+    imgPrograma->setPixmap(ui::programIcon(48));
     auto* header = new QHBoxLayout(Panel1);
     header->setContentsMargins(16, 8, 16, 8);
     auto* titles = new QVBoxLayout;
@@ -127,18 +127,18 @@ void Tfrmdaltraupdate::montaJanela() {
     rule->setFrameShadow(QFrame::Sunken);
 
     // Body drawn on its background picture.
-    Image2 = new shell::GradientBackground(
+    Image2 = new ui::GradientBackground(
         {{0.0, QColor(236, 242, 250)}, {0.5, QColor(214, 227, 242)}, {1.0, QColor(190, 208, 230)}},
         false, this);
     Image2->setObjectName(QStringLiteral("Image2"));
 
-    Label6 = sectionTitle("Label6", shell::texts::principalRaiz, Image2);
+    Label6 = sectionTitle("Label6", ui::texts::principalRaiz, Image2);
     TreeView1 = fileTree("TreeView1", Image2);
-    Label4 = sectionTitle("Label4", shell::texts::principalDlls, Image2);
+    Label4 = sectionTitle("Label4", ui::texts::principalDlls, Image2);
     TreeView2 = fileTree("TreeView2", Image2);
-    Label5 = sectionTitle("Label5", shell::texts::principalNfe, Image2);
+    Label5 = sectionTitle("Label5", ui::texts::principalNfe, Image2);
     TreeView3 = fileTree("TreeView3", Image2);
-    Label11 = sectionTitle("Label11", shell::texts::principalBaseDados, Image2);
+    Label11 = sectionTitle("Label11", ui::texts::principalBaseDados, Image2);
     CheckListBox1 = new QListWidget(Image2);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
 
@@ -159,10 +159,9 @@ void Tfrmdaltraupdate::montaJanela() {
     lblcontador = infoLabel("lblcontador", Image2);
     Label3 = infoLabel("Label3", Image2);
 
-    Button1 =
-        new QPushButton(shell::glyphAtualizar(), text(shell::texts::principalAtualizar), Image2);
+    Button1 = new QPushButton(ui::glyphAtualizar(), text(ui::texts::principalAtualizar), Image2);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button3 = new QPushButton(shell::glyphSair(), text(shell::texts::principalSair), Image2);
+    Button3 = new QPushButton(ui::glyphSair(), text(ui::texts::principalSair), Image2);
     Button3->setObjectName(QStringLiteral("Button3"));
     for (QPushButton* button : {Button1, Button3}) {
         button->setIconSize(QSize(20, 20));
@@ -204,9 +203,9 @@ void Tfrmdaltraupdate::montaJanela() {
     body->addItem(new QSpacerItem(0, 6), 11, 0);
     body->addLayout(buttons, 12, 0, 1, 2);
 
-    StatusBar1 = new shell::PanelStatusBar(this);
+    StatusBar1 = new ui::PanelStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setText(text(shell::texts::principalStatusInicial));
+    StatusBar1->setText(text(ui::texts::principalStatusInicial));
 
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
@@ -221,7 +220,7 @@ void Tfrmdaltraupdate::montaJanela() {
     Memo3 = hiddenBuffer("Memo3", this);
     Memo4 = hiddenBuffer("Memo4", this);
 
-    ImageList1 = shell::createStateImages(this);
+    ImageList1 = ui::createStateImages(this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
 
     Timer2 = new QTimer(this);
@@ -248,10 +247,10 @@ void Tfrmdaltraupdate::montaJanela() {
 // shared one), the start folder and the company launcher.
 void Tfrmdaltraupdate::FormCreate() {
     try {
-        scripts::makeMysqlPrivateCopy();
+        clientlibs::makeMysqlPrivateCopy();
     } catch (const std::exception& error) {
         // Sys_info.INI is there but unreadable: say so, and still note the start folder.
-        shell::showErrorReport(shell::errorText(error.what()));
+        ui::showErrorReport(ui::errorText(error.what()));
     }
 
     path_inicio = platform::currentFolder();
@@ -271,7 +270,7 @@ void Tfrmdaltraupdate::ftpDesconecta() {
 }
 
 void Tfrmdaltraupdate::showEvent(QShowEvent* event) {
-    shell::centreOnScreen(this);
+    ui::centreOnScreen(this);
     QWidget::showEvent(event);
     if (!descobertaFeita_ && !event->spontaneous()) {
         descobertaFeita_ = true;
@@ -281,7 +280,7 @@ void Tfrmdaltraupdate::showEvent(QShowEvent* event) {
 
 void Tfrmdaltraupdate::batualizarClick() {
     if (ftpConectado()) {
-        shell::showMessage(text(shell::texts::conectadoFtp));
+        ui::showMessage(text(ui::texts::conectadoFtp));
         return;
     }
     Button1->setEnabled(false);
@@ -295,13 +294,13 @@ void Tfrmdaltraupdate::batualizarClick() {
         ATUALIZA_ARQUIVOS();
     } catch (const std::exception& error) {
         failed = true;
-        failure = shell::errorText(error.what());
+        failure = ui::errorText(error.what());
     }
 
     Button1->setEnabled(true);
     Button3->setEnabled(Button1->isEnabled());
     if (failed) {
-        shell::showErrorReport(failure);
+        ui::showErrorReport(failure);
     }
 }
 
@@ -328,10 +327,10 @@ void Tfrmdaltraupdate::closeEvent(QCloseEvent* event) {
 
     // The folder that is current now (the installation root after discovery) names the copy.
     try {
-        scripts::removeMysqlPrivateCopy();
+        clientlibs::removeMysqlPrivateCopy();
     } catch (const std::exception& error) {
         // Unreadable Sys_info.INI: report it, but never keep the user from leaving.
-        shell::showErrorReport(shell::errorText(error.what()));
+        ui::showErrorReport(ui::errorText(error.what()));
     }
     event->accept();
 }

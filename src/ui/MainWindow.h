@@ -22,13 +22,13 @@
 #include <memory>
 #include <string>
 
-namespace shell {
+namespace ui {
 class GradientBackground;
 class ImageList;
 class PanelStatusBar;
-} // namespace shell
+} // namespace ui
 
-class Tfrmdaltraupdate : public QWidget, public ScriptPanelOwner {
+class Tfrmdaltraupdate : public QWidget, public ui::ScriptPanelOwner {
     Q_OBJECT
   public:
     // Runs the creation step: private copy of the MySQL client library, start folder, launcher.
@@ -57,7 +57,7 @@ class Tfrmdaltraupdate : public QWidget, public ScriptPanelOwner {
     QLabel* Label1;
     QLabel* Label2;
     QLabel* imgPrograma;
-    shell::GradientBackground* Image2;
+    ui::GradientBackground* Image2;
     QLabel* Label6;
     QTreeWidget* TreeView1;
     QLabel* Label4;
@@ -75,14 +75,14 @@ class Tfrmdaltraupdate : public QWidget, public ScriptPanelOwner {
     QLabel* Label3;
     QPushButton* Button1;
     QPushButton* Button3;
-    shell::PanelStatusBar* StatusBar1;
+    ui::PanelStatusBar* StatusBar1;
     // Raw remote folder listings: root, Arquivos_dlls, NFe, folder of the company launcher.
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
     QPlainTextEdit* Memo3;
     QPlainTextEdit* Memo4;
     // State images of the tree nodes: 0 green, 1 green, 2 blue, 3 amber, 4 red.
-    shell::ImageList* ImageList1;
+    ui::ImageList* ImageList1;
     // Deferred close, enabled when discovery fails fatally.
     QTimer* Timer2;
 

@@ -6,6 +6,6 @@
 std::string Tfrmdaltraupdate::PegaBDEdados2(const std::string& base, const std::string& par) {
     const auto result = discovery::aliasParameterOrEmpty(base, par);
     if (result.status == discovery::AliasLookupStatus::EmptyArgument)
-        shell::showMessage(QString::fromUtf8(discovery::alias_texts::kParametrosIncorretos));
+        ui::showMessage(QString::fromUtf8(discovery::alias_texts::kParametrosIncorretos));
     return result.value;
 }

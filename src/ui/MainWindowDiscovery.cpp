@@ -35,28 +35,28 @@ class DiscoveryMessages : public update::DiscoveryUi {
   public:
     explicit DiscoveryMessages(Tfrmdaltraupdate& window) : window_(window) {}
 
-    void beginWait() override { cursors_.push_back(std::make_unique<CursorDeEspera>()); }
+    void beginWait() override { cursors_.push_back(std::make_unique<ui::CursorDeEspera>()); }
     void endWait() override { cursors_.pop_back(); }
     void engineError(const std::string& text) override {
-        shell::showMessage(shell::errorText(text.c_str()));
+        ui::showMessage(ui::errorText(text.c_str()));
     }
     void aliasNotFound(const std::string& alias) override {
-        shell::showMessage(utf8(shell::texts::aliasPrefixo) + local(alias) +
-                           utf8(shell::texts::aliasNaoEncontrado));
+        ui::showMessage(utf8(ui::texts::aliasPrefixo) + local(alias) +
+                        utf8(ui::texts::aliasNaoEncontrado));
     }
-    void launcherMissing() override { shell::showMessage(utf8(shell::texts::semTarvEmpr)); }
+    void launcherMissing() override { ui::showMessage(utf8(ui::texts::semTarvEmpr)); }
     void sysInfoMissingIn(const std::string& folder) override {
-        shell::showMessage(utf8(shell::texts::naoExisteArquivo) + local(folder) +
-                           utf8(shell::texts::naoExisteArquivoFim));
+        ui::showMessage(utf8(ui::texts::naoExisteArquivo) + local(folder) +
+                        utf8(ui::texts::naoExisteArquivoFim));
     }
     void firebirdClientMissing() override {
-        shell::showMessage(QString::fromUtf8(scripts::texts::kFirebirdClientMissing));
+        ui::showMessage(QString::fromUtf8(scripts::texts::kFirebirdClientMissing));
     }
-    void scriptServerUnreachable() override { shell::showMessage(utf8(shell::texts::semMysql)); }
+    void scriptServerUnreachable() override { ui::showMessage(utf8(ui::texts::semMysql)); }
     void databaseFileMissing(const std::string& line, const std::string& location) override {
-        shell::showMessage(utf8(shell::texts::aliasPrefixo) + local(line) +
-                           utf8(shell::texts::aliasEncontradoMas) + local(location) +
-                           utf8(shell::texts::arquivoNaoEncontrado));
+        ui::showMessage(utf8(ui::texts::aliasPrefixo) + local(line) +
+                        utf8(ui::texts::aliasEncontradoMas) + local(location) +
+                        utf8(ui::texts::arquivoNaoEncontrado));
     }
 
     void updateDisabled() override { window_.Button1->setEnabled(false); }
@@ -79,7 +79,7 @@ class DiscoveryMessages : public update::DiscoveryUi {
 
   private:
     Tfrmdaltraupdate& window_;
-    std::vector<std::unique_ptr<CursorDeEspera>> cursors_;
+    std::vector<std::unique_ptr<ui::CursorDeEspera>> cursors_;
 };
 
 } // namespace
@@ -119,7 +119,7 @@ void Tfrmdaltraupdate::descobreInstalacao() {
         QTimer::singleShot(0, this, [this] { close(); });
         break;
     case Ending::Failed:
-        shell::showErrorReport(shell::errorText(outcome.error.c_str()));
+        ui::showErrorReport(ui::errorText(outcome.error.c_str()));
         break;
     case Ending::NothingToUpdate:
         break;

@@ -92,14 +92,14 @@ void mostraModal(QWidget* janela) {
 // script panel discovery never got that far.
 std::string senhaFtp(Tfrmdaltraupdate& janela, bool segundaSenha) {
     if (!aguarde) {
-        throw util::Failure(utf8(shell::texts::semJanelaScripts).toLocal8Bit().toStdString());
+        throw util::Failure(utf8(ui::texts::semJanelaScripts).toLocal8Bit().toStdString());
     }
     const char* const coluna = segundaSenha ? "senha_ftp2" : "senha_ftp";
     const db::ResultSet linhas = janela.scriptConnections().remote.query(
         std::string("select ") + coluna + " from principal");
     const std::string guardada = linhas.value(0, coluna);
     runlog::addSecret(guardada);
-    return Unscramble(guardada);
+    return util::Unscramble(guardada);
 }
 
 QString juntaNomes(const std::vector<std::string>& nomes) {
@@ -160,7 +160,7 @@ class JanelaDaExecucao : public update::FileUpdateUi {
     }
     void launcherStepBegins() override {
         statusAnterior_ = janela_.StatusBar1->text();
-        janela_.StatusBar1->setText(utf8(shell::texts::atualizandoTarvEmpresa));
+        janela_.StatusBar1->setText(utf8(ui::texts::atualizandoTarvEmpresa));
         deixaPintar();
     }
     void launcherStepEnds() override {
@@ -168,36 +168,36 @@ class JanelaDaExecucao : public update::FileUpdateUi {
         deixaPintar();
     }
     void namesRefused(const std::vector<std::string>& printableNames) override {
-        shell::showInformation(utf8(shell::texts::nomeInvalido) + juntaNomes(printableNames));
+        ui::showInformation(utf8(ui::texts::nomeInvalido) + juntaNomes(printableNames));
     }
     // In Portuguese, with the library's text as detail.
     void fileFailed(const std::string& printableName, const std::string& errorText) override {
-        shell::showInformation(utf8(shell::texts::baixaFalhou) + visivel(printableName) +
-                               utf8(shell::texts::baixaFalhouFim) + utf8(shell::texts::detalhe) +
-                               shell::errorText(errorText.substr(0, maxVisivel).c_str()));
+        ui::showInformation(utf8(ui::texts::baixaFalhou) + visivel(printableName) +
+                            utf8(ui::texts::baixaFalhouFim) + utf8(ui::texts::detalhe) +
+                            ui::errorText(errorText.substr(0, maxVisivel).c_str()));
     }
     void folderUnusable(const std::string& folder) override {
-        shell::showInformation(utf8(shell::texts::pastaInacessivel) + local8(folder) +
-                               utf8(shell::texts::pastaInacessivelFim));
+        ui::showInformation(utf8(ui::texts::pastaInacessivel) + local8(folder) +
+                            utf8(ui::texts::pastaInacessivelFim));
     }
     void connectionLost(net::FtpLoss loss, const std::string& lossText,
                         int noDataTimeoutSeconds) override {
-        const QString detalhe = utf8(shell::texts::detalhe) + shell::errorText(lossText.c_str());
+        const QString detalhe = utf8(ui::texts::detalhe) + ui::errorText(lossText.c_str());
         switch (loss) {
         case net::FtpLoss::Unreachable:
-            shell::showInformation(utf8(shell::texts::servidorInacessivel) + detalhe);
+            ui::showInformation(utf8(ui::texts::servidorInacessivel) + detalhe);
             break;
         case net::FtpLoss::ListingTooLarge:
-            shell::showInformation(utf8(shell::texts::listagemGrandeDemais) + detalhe);
+            ui::showInformation(utf8(ui::texts::listagemGrandeDemais) + detalhe);
             break;
         default:
-            shell::showInformation(utf8(shell::texts::conexaoPerdida) +
-                                   QString::number(noDataTimeoutSeconds) +
-                                   utf8(shell::texts::conexaoPerdidaFim));
+            ui::showInformation(utf8(ui::texts::conexaoPerdida) +
+                                QString::number(noDataTimeoutSeconds) +
+                                utf8(ui::texts::conexaoPerdidaFim));
             break;
         }
     }
-    void wait(int milliseconds) override { shell::espera(milliseconds); }
+    void wait(int milliseconds) override { ui::espera(milliseconds); }
     void keepResponsive() override { deixaPintar(); }
     bool runScripts() override {
         if (!aguarde) {
@@ -214,8 +214,8 @@ class JanelaDaExecucao : public update::FileUpdateUi {
         repinta(janela_.Gauge1);
 
         janela_.lblstatus->setText(utf8(outcome == update::FileUpdateOutcome::Success
-                                            ? shell::texts::atualizacaoComSucesso
-                                            : shell::texts::atualizacaoComErros));
+                                            ? ui::texts::atualizacaoComSucesso
+                                            : ui::texts::atualizacaoComErros));
         janela_.lblcontador->clear();
         janela_.Label3->clear();
     }
@@ -262,12 +262,12 @@ void Tfrmdaltraupdate::ATUALIZA_ARQUIVOS() {
     }
     switch (resultado.outcome) {
     case update::FileUpdateOutcome::NotConnected:
-        shell::showMessage(utf8(shell::texts::conexaoFtpFalhou) + local8(resultado.detail));
-        shell::encerraPrograma(2);
+        ui::showMessage(utf8(ui::texts::conexaoFtpFalhou) + local8(resultado.detail));
+        ui::encerraPrograma(2);
     case update::FileUpdateOutcome::Refused: {
         // Reported in Portuguese with the library's text as detail.
-        const QString texto = utf8(shell::texts::falhaFtp) + utf8(shell::texts::detalhe) +
-                              shell::errorText(resultado.detail.c_str());
+        const QString texto = utf8(ui::texts::falhaFtp) + utf8(ui::texts::detalhe) +
+                              ui::errorText(resultado.detail.c_str());
         throw util::Failure(texto.toUtf8().toStdString());
     }
     default:

@@ -47,5 +47,5 @@ void Tfrmdaltraupdate::scriptErrorNotice(const std::string& labelText) {
 }
 
 void Tfrmdaltraupdate::scriptEndProgram(int code) {
-    shell::encerraPrograma(code);
+    ui::encerraPrograma(code);
 }

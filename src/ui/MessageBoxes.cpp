@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-namespace shell {
+namespace ui {
 
 namespace {
 
@@ -39,4 +39,4 @@ void setMessageBoxes(MessageBoxes* boxes) {
     installed = boxes;
 }
 
-} // namespace shell
+} // namespace ui

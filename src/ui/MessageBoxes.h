@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringDecoder>
 
-namespace shell {
+namespace ui {
 
 class MessageBoxes {
   public:
@@ -42,4 +42,4 @@ inline void showErrorReport(const QString& text) {
     messageBoxes().errorReportBox(text);
 }
 
-} // namespace shell
+} // namespace ui

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-namespace shell {
+namespace ui {
 
 void encerraPrograma(int code) {
     runlog::info("Fim: código de saída " + std::to_string(code));
@@ -17,4 +17,4 @@ void encerraPrograma(int code) {
     std::exit(code);
 }
 
-} // namespace shell
+} // namespace ui

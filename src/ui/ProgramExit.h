@@ -2,9 +2,9 @@
 // loops (leaving the event loop would return into the caller, which would carry on).
 #pragma once
 
-namespace shell {
+namespace ui {
 
 // Flushes the standard streams and ends the process with `code` at once.
 [[noreturn]] void encerraPrograma(int code);
 
-} // namespace shell
+} // namespace ui

@@ -22,16 +22,16 @@ TForm2::TForm2(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QString::fromUtf8(shell::texts::form2Titulo));
+    setWindowTitle(QString::fromUtf8(ui::texts::form2Titulo));
 
-    auto* background = new shell::GradientBackground(
+    auto* background = new ui::GradientBackground(
         {{0.0, QColor(70, 8, 10)}, {0.55, QColor(150, 22, 24)}, {1.0, QColor(96, 12, 14)}}, true,
         this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background);
 
-    lblAviso = new shell::RaisedLabel(QString::fromUtf8(shell::texts::form2Aviso), background);
+    lblAviso = new ui::RaisedLabel(QString::fromUtf8(ui::texts::form2Aviso), background);
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     QFont big = lblAviso->font();
     big.setPointSize(20);
@@ -39,7 +39,7 @@ TForm2::TForm2(QWidget* parent)
     lblAviso->setFont(big);
     lblAviso->setColours(QColor(255, 255, 255), QColor(255, 190, 190, 200), QColor(30, 0, 0, 220));
 
-    Label1 = new QLabel(QString::fromUtf8(shell::texts::form2ScriptSalvo), background);
+    Label1 = new QLabel(QString::fromUtf8(ui::texts::form2ScriptSalvo), background);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     QFont bold = Label1->font();
@@ -49,8 +49,8 @@ TForm2::TForm2(QWidget* parent)
     light.setColor(QPalette::WindowText, QColor(255, 236, 200));
     Label1->setPalette(light);
 
-    Button3 = new QPushButton(shell::glyphConfirmar(), QString::fromUtf8(shell::texts::form2Cont),
-                              background);
+    Button3 =
+        new QPushButton(ui::glyphConfirmar(), QString::fromUtf8(ui::texts::form2Cont), background);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setIconSize(QSize(20, 20));
     Button3->setMinimumSize(110, 34);
@@ -75,7 +75,7 @@ void TForm2::showEvent(QShowEvent* event) {
     const int height = 22 + lblAviso->heightForWidth(width - 2 * sideMargin) + 16 +
                        Label1->sizeHint().height() + 16 + Button3->sizeHint().height() + 18;
     setFixedSize(width, std::max(height, 230));
-    shell::centreOnScreen(this);
+    ui::centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace shell {
+namespace ui {
 class RaisedLabel;
 }
 
@@ -17,7 +17,7 @@ class TForm2 : public QDialog {
     // The caller replaces its text with the name of the saved script file before showing.
     QLabel* Label1;
     QPushButton* Button3;
-    shell::RaisedLabel* lblAviso;
+    ui::RaisedLabel* lblAviso;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -20,6 +20,8 @@ class ScriptConnections;
 
 // What the panel needs of the main window that owns it: the connections, the database list, the
 // alias lookup, the report folder, the script-error notice and the end of the program.
+namespace ui {
+
 class ScriptPanelOwner {
   public:
     virtual ~ScriptPanelOwner() = default;
@@ -31,6 +33,8 @@ class ScriptPanelOwner {
     virtual void scriptErrorNotice(const std::string& labelText) = 0;
     [[noreturn]] virtual void scriptEndProgram(int code) = 0;
 };
+
+} // namespace ui
 
 // The panel is the script update's user interface: the run and the service-file step talk to it.
 class Taguarde : public QWidget, public scripts::ScriptUpdateUi {
@@ -61,7 +65,7 @@ class Taguarde : public QWidget, public scripts::ScriptUpdateUi {
 
   private:
     void buildPanel();
-    ScriptPanelOwner* owner() const;
+    ui::ScriptPanelOwner* owner() const;
 
     std::vector<scripts::DatabaseEntry> databaseEntries() override;
     std::string aliasLocation(const std::string& upperAlias) override;

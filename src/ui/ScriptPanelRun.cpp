@@ -34,7 +34,7 @@ void Taguarde::Timer1Timer() {
         outcome = scripts::runScriptUpdate(*this, connections_);
         if (outcome == scripts::ScriptUpdateOutcome::ScriptFailed) {
             // At once, under the wait cursor, as the run left it: nothing else may run.
-            if (ScriptPanelOwner* panelOwner = owner()) {
+            if (ui::ScriptPanelOwner* panelOwner = owner()) {
                 panelOwner->scriptEndProgram(scripts::kScriptFailureExitCode);
             }
             std::exit(scripts::kScriptFailureExitCode);

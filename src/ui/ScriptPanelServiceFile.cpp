@@ -9,7 +9,7 @@
 #include <QLabel>
 
 void Taguarde::mensagem(const std::string& text) {
-    shell::showMessage(QString::fromStdString(text));
+    ui::showMessage(QString::fromStdString(text));
 }
 
 bool Taguarde::baixar(const std::string& nome, const std::string& url, const std::string& arq) {

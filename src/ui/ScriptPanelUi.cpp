@@ -9,22 +9,22 @@
 #include <QCursor>
 #include <QProgressBar>
 
-ScriptPanelOwner* Taguarde::owner() const {
-    return dynamic_cast<ScriptPanelOwner*>(parentWidget());
+ui::ScriptPanelOwner* Taguarde::owner() const {
+    return dynamic_cast<ui::ScriptPanelOwner*>(parentWidget());
 }
 
 std::vector<scripts::DatabaseEntry> Taguarde::databaseEntries() {
-    ScriptPanelOwner* panelOwner = owner();
+    ui::ScriptPanelOwner* panelOwner = owner();
     return panelOwner ? panelOwner->scriptDatabaseEntries() : std::vector<scripts::DatabaseEntry>{};
 }
 
 std::string Taguarde::aliasLocation(const std::string& upperAlias) {
-    ScriptPanelOwner* panelOwner = owner();
+    ui::ScriptPanelOwner* panelOwner = owner();
     return panelOwner ? panelOwner->scriptAliasLocation(upperAlias) : std::string();
 }
 
 std::string Taguarde::reportFolder() {
-    ScriptPanelOwner* panelOwner = owner();
+    ui::ScriptPanelOwner* panelOwner = owner();
     return panelOwner ? panelOwner->scriptReportFolder() : std::string(".");
 }
 
@@ -43,7 +43,7 @@ namespace {
 // the user.
 void plainMessage(const QString& text) {
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    shell::showMessage(text);
+    ui::showMessage(text);
     QApplication::restoreOverrideCursor();
 }
 
@@ -80,14 +80,14 @@ void Taguarde::scriptErrorNotice(const std::string& reportName,
                 QStringLiteral(")");
     }
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    if (ScriptPanelOwner* panelOwner = owner()) {
+    if (ui::ScriptPanelOwner* panelOwner = owner()) {
         panelOwner->scriptErrorNotice(label.toStdString());
     } else {
-        shell::showMessage(label);
+        ui::showMessage(label);
     }
     QApplication::restoreOverrideCursor();
 }
 
 void Taguarde::wait(int milliseconds) {
-    scripts::espera(milliseconds);
+    servicefile::espera(milliseconds);
 }

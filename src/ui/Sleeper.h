@@ -5,10 +5,10 @@
 
 #include "servicefile/FixedWait.h"
 
-namespace shell {
+namespace ui {
 
-using scripts::espera;
-using scripts::setSleeper;
-using scripts::Sleeper;
+using servicefile::espera;
+using servicefile::setSleeper;
+using servicefile::Sleeper;
 
-} // namespace shell
+} // namespace ui

@@ -1,7 +1,7 @@
 // Texts that the application shell shows, exactly as the user sees them (UTF-8).
 #pragma once
 
-namespace shell::texts {
+namespace ui::texts {
 
 inline constexpr const char* tituloAplicacao = "DaltraUpdate";
 // A second start on an installation that another copy is already updating.
@@ -37,4 +37,4 @@ inline constexpr const char* principalSair = "&Sair";
 inline constexpr const char* principalStatusInicial = "DaltraUpdate";
 inline constexpr const char* conectadoFtp = "Conectado no FTP";
 
-} // namespace shell::texts
+} // namespace ui::texts

@@ -2,7 +2,7 @@
 
 #include <QScreen>
 
-namespace shell {
+namespace ui {
 
 void centreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
@@ -15,4 +15,4 @@ void centreOnScreen(QWidget* window) {
                  free.y() + (free.height() - outer.height()) / 2);
 }
 
-} // namespace shell
+} // namespace ui

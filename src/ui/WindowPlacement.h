@@ -3,9 +3,9 @@
 
 #include <QWidget>
 
-namespace shell {
+namespace ui {
 
 // Moves the window so that it sits in the middle of its screen's free area.
 void centreOnScreen(QWidget* window);
 
-} // namespace shell
+} // namespace ui

@@ -12,7 +12,7 @@ std::optional<std::string> runningSuiteProgram(const std::string& folder,
         if (platform::equalIgnoringCase(name, ownName)) {
             continue;
         }
-        if (PROCESSO_ATIVO(name)) {
+        if (platform::PROCESSO_ATIVO(name)) {
             return name;
         }
     }

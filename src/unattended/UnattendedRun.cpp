@@ -181,7 +181,7 @@ class FileRunLog : public update::FileUpdateUi {
 // The main window's creation step: the private copy of the script server's client library.
 void copyMysqlClient() {
     try {
-        scripts::makeMysqlPrivateCopy();
+        clientlibs::makeMysqlPrivateCopy();
     } catch (const std::exception& error) {
         runlog::error(std::string("Erro ao copiar a biblioteca cliente do MySQL: ") + error.what());
     }
@@ -190,7 +190,7 @@ void copyMysqlClient() {
 // The main window's close step: the private copy goes.
 void removeMysqlClientCopy() {
     try {
-        scripts::removeMysqlPrivateCopy();
+        clientlibs::removeMysqlPrivateCopy();
     } catch (...) {
         // Left in place: the next run overwrites it.
     }
@@ -233,7 +233,7 @@ int update(const std::string& startFolder) {
             connections.remote.query(std::string("select ") + column + " from principal");
         const std::string scrambled = rows.value(0, column);
         runlog::addSecret(scrambled);
-        return Unscramble(scrambled);
+        return util::Unscramble(scrambled);
     };
     update::FileUpdateRun run(logged, ftp, launcher, storedPassword);
     update::FileUpdateResult result;

@@ -28,9 +28,9 @@ FtpLogin ftpLogin(const StoredFtpPassword& storedPassword) {
     login.user = ftpUser;
     login.password = storedPassword(segundaSenha);
     if (login.host == FtpAlternateHost) {
-        login.user = Unscramble(FtpAlternateUser);
+        login.user = util::Unscramble(FtpAlternateUser);
         runlog::addSecret(FtpAlternatePassword);
-        login.password = Unscramble(FtpAlternatePassword);
+        login.password = util::Unscramble(FtpAlternatePassword);
     }
     runlog::addSecret(login.password);
     return login;

@@ -33,15 +33,15 @@ SatPrograms satProgramsOf(const std::string& dllFolder) {
 }
 
 void stopSatPrograms(SatPrograms& programs, const std::function<void(int)>& wait) {
-    if (PROCESSO_ATIVO(satServerFile) && platform::exists(programs.server)) {
+    if (platform::PROCESSO_ATIVO(satServerFile) && platform::exists(programs.server)) {
         // The server closes its fiscal session when it sees the signal file.
         discovery::createTerminaSat(programs.folder);
         wait(5000);
-        FINALIZA_PROCESSO(satServerFile);
+        platform::FINALIZA_PROCESSO(satServerFile);
         programs.serverStopped = true;
     }
-    if (PROCESSO_ATIVO(satClientFile) && platform::exists(programs.client)) {
-        FINALIZA_PROCESSO(satClientFile);
+    if (platform::PROCESSO_ATIVO(satClientFile) && platform::exists(programs.client)) {
+        platform::FINALIZA_PROCESSO(satClientFile);
         programs.clientStopped = true;
     }
 }

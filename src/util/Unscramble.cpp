@@ -2,6 +2,8 @@
 
 // Works on the bytes of the 8-bit text, so the subtraction wraps within 0..255 whatever the code
 // page; a first character that is not a digit leaves the rest as it is (k = 0).
+namespace util {
+
 std::string Unscramble(const std::string& value) {
     if (value.empty()) {
         return {};
@@ -16,3 +18,5 @@ std::string Unscramble(const std::string& value) {
     }
     return plain;
 }
+
+} // namespace util

@@ -13,8 +13,8 @@
 
 namespace {
 
+using clientlibs::ClientLibraryFolders;
 using platform::OsFlavour;
-using scripts::ClientLibraryFolders;
 using Paths = std::vector<std::string>;
 
 TEST(ArrumaLib, WindowsRowsFollowTheWindowsDrive) {
@@ -35,15 +35,15 @@ TEST(ArrumaLib, WindowsRowsFollowTheWindowsDrive) {
         "E:\\Program Files\\Firebird\\Firebird_2_5\\bin\\fbclient.dll",
         "E:\\Program Files\\Firebird\\Firebird_3_0\\fbclient.dll",
     };
-    EXPECT_EQ(scripts::firebirdClientCandidates(folders, OsFlavour::Windows), expected);
+    EXPECT_EQ(clientlibs::firebirdClientCandidates(folders, OsFlavour::Windows), expected);
 }
 
 TEST(ArrumaLib, CurrentDriveRootDoublesTheSeparatorAndNoWindowsFolderLeavesTwoRows) {
     const ClientLibraryFolders folders{"C:\\", "C:\\Tarv\\", "", ""};
-    EXPECT_EQ(scripts::firebirdClientCandidates(folders, OsFlavour::Windows),
+    EXPECT_EQ(clientlibs::firebirdClientCandidates(folders, OsFlavour::Windows),
               (Paths{"C:\\\\fbclient.dll", "C:\\Tarv\\fbclient.dll"}));
     const ClientLibraryFolders posix{"/srv/tarv", "/opt/daltra/", "", ""};
-    EXPECT_EQ(scripts::firebirdClientCandidates(posix, OsFlavour::Posix),
+    EXPECT_EQ(clientlibs::firebirdClientCandidates(posix, OsFlavour::Posix),
               (Paths{"/srv/tarv/libfbclient.so", "/opt/daltra/libfbclient.so"}));
 }
 
@@ -71,7 +71,7 @@ TEST(ArrumaLibMysql, PrivateCopyInAllThreePlacesBeforeTheClient) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folders.dllFolder);
-        EXPECT_EQ(scripts::mysqlClientCandidates(c.folders, c.os), c.expected);
+        EXPECT_EQ(clientlibs::mysqlClientCandidates(c.folders, c.os), c.expected);
     }
 }
 
@@ -88,23 +88,23 @@ TEST(ClientLibraryChoice, FirstExistingCandidateWins) {
     const ClientLibraryFolders folders{current.path(), program.path() + sep, "", dlls.path() + sep};
     const auto names = platform::clientFileNames(platform::hostFlavour());
 
-    EXPECT_EQ(scripts::findFirebirdClient(folders), "");
-    EXPECT_EQ(scripts::findMysqlClient(folders), "");
+    EXPECT_EQ(clientlibs::findFirebirdClient(folders), "");
+    EXPECT_EQ(clientlibs::findMysqlClient(folders), "");
 
     const std::string programFb = program.write(names.firebird);
-    EXPECT_EQ(scripts::findFirebirdClient(folders), programFb);
+    EXPECT_EQ(clientlibs::findFirebirdClient(folders), programFb);
     const std::string currentFb = current.write(names.firebird);
-    EXPECT_EQ(scripts::findFirebirdClient(folders), currentFb);
+    EXPECT_EQ(clientlibs::findFirebirdClient(folders), currentFb);
 
     program.write(names.mysql);
     dlls.write(names.mysql);
     const std::string currentClient = current.write(names.mysql);
-    EXPECT_EQ(scripts::findMysqlClient(folders), currentClient);
+    EXPECT_EQ(clientlibs::findMysqlClient(folders), currentClient);
     // A private copy anywhere comes before the client itself, even in the current folder.
     const std::string programCopy = program.write(names.mysqlPrivate);
-    EXPECT_EQ(scripts::findMysqlClient(folders), programCopy);
+    EXPECT_EQ(clientlibs::findMysqlClient(folders), programCopy);
     dlls.write(names.mysqlPrivate);
-    EXPECT_EQ(scripts::findMysqlClient(folders), dlls.path() + sep + sep + names.mysqlPrivate);
+    EXPECT_EQ(clientlibs::findMysqlClient(folders), dlls.path() + sep + sep + names.mysqlPrivate);
 }
 
 TEST(ClientLibraryChoice, FileFoundWithOtherLetterCaseIsRecordedAsOnDisk) {
@@ -114,14 +114,14 @@ TEST(ClientLibraryChoice, FileFoundWithOtherLetterCaseIsRecordedAsOnDisk) {
     ScratchFolder current;
     const std::string onDisk = current.write("LIBFBCLIENT.SO");
     const ClientLibraryFolders folders{current.path(), "/nonexistent-dau/", "", ""};
-    EXPECT_EQ(
-        scripts::firstExistingPath(scripts::firebirdClientCandidates(folders, OsFlavour::Posix)),
-        onDisk);
+    EXPECT_EQ(clientlibs::firstExistingPath(
+                  clientlibs::firebirdClientCandidates(folders, OsFlavour::Posix)),
+              onDisk);
 }
 
 TEST(ClientLibraryChoice, ProcessFoldersAreTheCurrentAndTheProgramFolder) {
     ScratchFolder current(true);
-    const ClientLibraryFolders folders = scripts::currentClientLibraryFolders("/dlls/");
+    const ClientLibraryFolders folders = clientlibs::currentClientLibraryFolders("/dlls/");
     EXPECT_EQ(std::filesystem::path(folders.current), std::filesystem::current_path());
     ASSERT_FALSE(folders.program.empty());
     EXPECT_EQ(folders.program.back(), platform::separator());

@@ -7,17 +7,17 @@
 
 namespace {
 
-using scripts::CalendarDate;
+using dates::CalendarDate;
 
 TEST(DatePattern, StrftimeFormsOfTheLocalesBecomePatterns) {
-    EXPECT_EQ(scripts::patternFromStrftime("%d/%m/%Y"), "dd/MM/yyyy"); // pt_BR
-    EXPECT_EQ(scripts::patternFromStrftime("%m/%d/%y"), "MM/dd/yy");   // C, en_US
-    EXPECT_EQ(scripts::patternFromStrftime("%Y-%m-%d"), "yyyy-MM-dd");
-    EXPECT_EQ(scripts::patternFromStrftime("%d.%m.%Y"), "dd.MM.yyyy"); // de_DE
-    EXPECT_EQ(scripts::patternFromStrftime("%H:%M:%S"), "HH:mm:ss");
-    EXPECT_EQ(scripts::patternFromStrftime("%T"), "HH:mm:ss");
-    EXPECT_EQ(scripts::patternFromStrftime("%I:%M:%S %p"), "hh:mm:ss tt");
-    EXPECT_EQ(scripts::patternFromStrftime("%Hh%M"), "HH'h'mm");
+    EXPECT_EQ(dates::patternFromStrftime("%d/%m/%Y"), "dd/MM/yyyy"); // pt_BR
+    EXPECT_EQ(dates::patternFromStrftime("%m/%d/%y"), "MM/dd/yy");   // C, en_US
+    EXPECT_EQ(dates::patternFromStrftime("%Y-%m-%d"), "yyyy-MM-dd");
+    EXPECT_EQ(dates::patternFromStrftime("%d.%m.%Y"), "dd.MM.yyyy"); // de_DE
+    EXPECT_EQ(dates::patternFromStrftime("%H:%M:%S"), "HH:mm:ss");
+    EXPECT_EQ(dates::patternFromStrftime("%T"), "HH:mm:ss");
+    EXPECT_EQ(dates::patternFromStrftime("%I:%M:%S %p"), "hh:mm:ss tt");
+    EXPECT_EQ(dates::patternFromStrftime("%Hh%M"), "HH'h'mm");
 }
 
 TEST(DatePattern, DatesWrittenAndReadByPattern) {
@@ -35,14 +35,14 @@ TEST(DatePattern, DatesWrittenAndReadByPattern) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(scripts::formatDateByPattern(c.date, c.pattern), c.text);
-        EXPECT_EQ(scripts::parseDateByPattern(c.text, c.pattern), c.date);
+        EXPECT_EQ(dates::formatDateByPattern(c.date, c.pattern), c.text);
+        EXPECT_EQ(dates::parseDateByPattern(c.text, c.pattern), c.date);
     }
-    EXPECT_EQ(scripts::parseDateByPattern("12/04/2016", "MM/dd/yyyy"), (CalendarDate{2016, 12, 4}));
-    EXPECT_EQ(scripts::parseDateByPattern("13/04/2016", "MM/dd/yyyy"), std::nullopt);
-    EXPECT_EQ(scripts::parseDateByPattern("2016-04-12", "dd/MM/yyyy"), std::nullopt);
-    EXPECT_EQ(scripts::formatTimeByPattern(7, 5, 9, "HH:mm:ss"), "07:05:09");
-    EXPECT_EQ(scripts::formatTimeByPattern(15, 5, 9, "h:mm:ss tt"), "3:05:09 PM");
+    EXPECT_EQ(dates::parseDateByPattern("12/04/2016", "MM/dd/yyyy"), (CalendarDate{2016, 12, 4}));
+    EXPECT_EQ(dates::parseDateByPattern("13/04/2016", "MM/dd/yyyy"), std::nullopt);
+    EXPECT_EQ(dates::parseDateByPattern("2016-04-12", "dd/MM/yyyy"), std::nullopt);
+    EXPECT_EQ(dates::formatTimeByPattern(7, 5, 9, "HH:mm:ss"), "07:05:09");
+    EXPECT_EQ(dates::formatTimeByPattern(15, 5, 9, "h:mm:ss tt"), "3:05:09 PM");
 }
 
 // The formats follow the system's; a machine without a locale set gets the Brazilian ones.
@@ -50,16 +50,16 @@ TEST(DatePattern, SystemFormatsAndTheirPin) {
     const char* lcAll = std::getenv("LC_ALL");
     if (lcAll == nullptr || *lcAll == '\0' || std::string(lcAll) == "C" ||
         std::string(lcAll).rfind("C.", 0) == 0) {
-        EXPECT_EQ(scripts::shortDatePattern(), "dd/MM/yyyy");
-        EXPECT_EQ(scripts::longTimePattern(), "HH:mm:ss");
+        EXPECT_EQ(dates::shortDatePattern(), "dd/MM/yyyy");
+        EXPECT_EQ(dates::longTimePattern(), "HH:mm:ss");
     }
-    scripts::pinDatePatterns("MM/dd/yyyy", "hh:mm:ss tt");
-    EXPECT_EQ(scripts::formatShortDate({2016, 4, 12}), "04/12/2016");
-    EXPECT_EQ(scripts::parseShortDate("04/12/2016"), (CalendarDate{2016, 4, 12}));
-    EXPECT_EQ(scripts::formatLongTimeOfDay(13, 2, 3), "01:02:03 PM");
-    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
-    EXPECT_EQ(scripts::formatShortDate({2016, 4, 12}), "12/04/2016");
-    EXPECT_EQ(scripts::formatLongTimeOfDay(13, 2, 3), "13:02:03");
+    dates::pinDatePatterns("MM/dd/yyyy", "hh:mm:ss tt");
+    EXPECT_EQ(dates::formatShortDate({2016, 4, 12}), "04/12/2016");
+    EXPECT_EQ(dates::parseShortDate("04/12/2016"), (CalendarDate{2016, 4, 12}));
+    EXPECT_EQ(dates::formatLongTimeOfDay(13, 2, 3), "01:02:03 PM");
+    dates::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+    EXPECT_EQ(dates::formatShortDate({2016, 4, 12}), "12/04/2016");
+    EXPECT_EQ(dates::formatLongTimeOfDay(13, 2, 3), "13:02:03");
 }
 
 } // namespace

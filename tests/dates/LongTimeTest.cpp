@@ -7,12 +7,12 @@
 namespace {
 
 TEST(LongTime, FollowsTheSystemsLongTimeFormat) {
-    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
-    EXPECT_EQ(scripts::formatLongTime({13, 2, 3}), "13:02:03");
-    EXPECT_EQ(scripts::formatLongTime({0, 0, 0}), "00:00:00");
-    scripts::pinDatePatterns("MM/dd/yyyy", "h:mm:ss tt");
-    EXPECT_EQ(scripts::formatLongTime({13, 2, 3}), "1:02:03 PM");
-    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+    dates::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+    EXPECT_EQ(dates::formatLongTime({13, 2, 3}), "13:02:03");
+    EXPECT_EQ(dates::formatLongTime({0, 0, 0}), "00:00:00");
+    dates::pinDatePatterns("MM/dd/yyyy", "h:mm:ss tt");
+    EXPECT_EQ(dates::formatLongTime({13, 2, 3}), "1:02:03 PM");
+    dates::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
 }
 
 } // namespace

@@ -4,16 +4,16 @@
 
 namespace {
 
-using scripts::CalendarDate;
+using dates::CalendarDate;
 
 TEST(ShortDate, FormatsDayFirstWithLeadingZeros) {
-    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
-    EXPECT_EQ(scripts::formatShortDate({2016, 4, 12}), "12/04/2016");
-    EXPECT_EQ(scripts::formatShortDate({2026, 12, 1}), "01/12/2026");
+    dates::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+    EXPECT_EQ(dates::formatShortDate({2016, 4, 12}), "12/04/2016");
+    EXPECT_EQ(dates::formatShortDate({2026, 12, 1}), "01/12/2026");
 }
 
 TEST(ShortDate, ParsesDayFirst) {
-    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+    dates::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
     struct Case {
         const char* text;
         std::optional<CalendarDate> date;
@@ -39,14 +39,14 @@ TEST(ShortDate, ParsesDayFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(scripts::parseShortDate(c.text), c.date);
+        EXPECT_EQ(dates::parseShortDate(c.text), c.date);
     }
 }
 
 TEST(ShortDate, FormattedDateReadsBack) {
     for (const CalendarDate d :
          {CalendarDate{2016, 4, 12}, CalendarDate{1999, 12, 31}, CalendarDate{2024, 2, 29}}) {
-        EXPECT_EQ(scripts::parseShortDate(scripts::formatShortDate(d)), d);
+        EXPECT_EQ(dates::parseShortDate(dates::formatShortDate(d)), d);
     }
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 // Every box written to the standard error, one line each, for the test to read.
-class StderrBoxes : public shell::MessageBoxes {
+class StderrBoxes : public ui::MessageBoxes {
   public:
     void plainBox(const QString& text) override { write(text); }
     void informationBox(const QString& text) override { write(text); }
@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
-    HostTest::setResolutionServiceForTests("127.0.0.1", 9);
+    scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", 9);
     // Message boxes would wait for a user: they are written out instead.
     StderrBoxes boxes;
-    shell::setMessageBoxes(&boxes);
+    ui::setMessageBoxes(&boxes);
 
     auto window = std::make_unique<Tfrmdaltraupdate>();
     window->path_inicio = argv[1];

@@ -179,7 +179,7 @@ TEST_F(PlatformFiles, CurrentFolderRoundTrip) {
 }
 
 TEST(WindowsFolder, IsAnExistingFolderWithoutTrailingSeparatorOrEmpty) {
-    const std::string folder = ExtractWindowsDir();
+    const std::string folder = platform::ExtractWindowsDir();
     EXPECT_EQ(folder, platform::windowsFolder());
 #ifdef _WIN32
     ASSERT_FALSE(folder.empty());

@@ -147,7 +147,7 @@ class Processes : public ::testing::Test {
     void TearDown() override {
         // Programs started without a handle (launchHidden) are ended by their unique names.
         for (const std::string& name : names_) {
-            FINALIZA_PROCESSO(name);
+            platform::FINALIZA_PROCESSO(name);
         }
         std::error_code ec;
         eventually([this, &ec] {
@@ -183,20 +183,20 @@ TEST_F(Processes, ActiveFindsTheFileNameInAnyLetterCaseButNeverAPath) {
     Child child(program);
     ASSERT_TRUE(child.started());
 
-    ASSERT_TRUE(eventually([&] { return PROCESSO_ATIVO(lower(name)); }));
-    EXPECT_TRUE(PROCESSO_ATIVO(name));
-    EXPECT_FALSE(PROCESSO_ATIVO(program.string()));
-    EXPECT_FALSE(PROCESSO_ATIVO(program.stem().string()));
-    EXPECT_FALSE(PROCESSO_ATIVO(""));
+    ASSERT_TRUE(eventually([&] { return platform::PROCESSO_ATIVO(lower(name)); }));
+    EXPECT_TRUE(platform::PROCESSO_ATIVO(name));
+    EXPECT_FALSE(platform::PROCESSO_ATIVO(program.string()));
+    EXPECT_FALSE(platform::PROCESSO_ATIVO(program.stem().string()));
+    EXPECT_FALSE(platform::PROCESSO_ATIVO(""));
 
     // A name nobody has ends nothing.
-    EXPECT_FALSE(FINALIZA_PROCESSO("DAUTST_NOBODY_" + std::to_string(ownPid()) + ".EXE"));
-    EXPECT_FALSE(FINALIZA_PROCESSO(""));
+    EXPECT_FALSE(platform::FINALIZA_PROCESSO("DAUTST_NOBODY_" + std::to_string(ownPid()) + ".EXE"));
+    EXPECT_FALSE(platform::FINALIZA_PROCESSO(""));
     EXPECT_FALSE(child.waitExit(300ms));
 
-    EXPECT_TRUE(FINALIZA_PROCESSO(lower(name)));
+    EXPECT_TRUE(platform::FINALIZA_PROCESSO(lower(name)));
     EXPECT_TRUE(child.waitExit(10000ms));
-    EXPECT_FALSE(PROCESSO_ATIVO(name));
+    EXPECT_FALSE(platform::PROCESSO_ATIVO(name));
 }
 
 TEST_F(Processes, FinalizaEndsEveryCopyWhateverItsFolder) {
@@ -208,7 +208,7 @@ TEST_F(Processes, FinalizaEndsEveryCopyWhateverItsFolder) {
     ASSERT_TRUE(a.started() && b.started());
     ASSERT_TRUE(eventually([&] { return countRunning(name) == 2; }));
 
-    EXPECT_TRUE(FINALIZA_PROCESSO(platform::upperAscii(name)));
+    EXPECT_TRUE(platform::FINALIZA_PROCESSO(platform::upperAscii(name)));
     EXPECT_TRUE(a.waitExit(10000ms));
     EXPECT_TRUE(b.waitExit(10000ms));
     EXPECT_EQ(countRunning(name), 0);
@@ -232,7 +232,7 @@ TEST_F(Processes, FinalizaAlsoMatchesTheExecutableTextTheSystemReports) {
                         std::min(reported.size(), program.filename().string().size())),
         program.filename().string()));
 
-    EXPECT_TRUE(FINALIZA_PROCESSO(lower(reported)));
+    EXPECT_TRUE(platform::FINALIZA_PROCESSO(lower(reported)));
     EXPECT_TRUE(child.waitExit(10000ms));
 }
 
@@ -242,15 +242,15 @@ TEST_F(Processes, LaunchHiddenStartsAProgramAndDoesNotWaitForIt) {
     const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(platform::launchHidden("\"" + program.string() + "\" 30"));
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
-    ASSERT_TRUE(eventually([&] { return PROCESSO_ATIVO(name); }));
+    ASSERT_TRUE(eventually([&] { return platform::PROCESSO_ATIVO(name); }));
 #ifndef _WIN32
     // Detached: neither the program nor the shell that started it is left as our child.
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
 #endif
 
-    EXPECT_TRUE(FINALIZA_PROCESSO(name));
-    EXPECT_TRUE(eventually([&] { return !PROCESSO_ATIVO(name); }));
+    EXPECT_TRUE(platform::FINALIZA_PROCESSO(name));
+    EXPECT_TRUE(eventually([&] { return !platform::PROCESSO_ATIVO(name); }));
     EXPECT_FALSE(platform::launchHidden(""));
 }
 
@@ -291,7 +291,7 @@ TEST_F(Processes, LaunchHiddenPassesNoOpenFileOn) {
         EXPECT_NE(fs::read_symlink(entry.path(), ec), held);
     }
     EXPECT_GT(files, 0);
-    EXPECT_TRUE(FINALIZA_PROCESSO(name));
+    EXPECT_TRUE(platform::FINALIZA_PROCESSO(name));
 }
 #endif
 

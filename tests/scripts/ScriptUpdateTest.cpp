@@ -171,11 +171,11 @@ class ScriptUpdate : public testing::Test {
         const scripts::ScriptUpdateOutcome outcome = scripts::runScriptUpdate(
             ui, connections,
             [this](db::FirebirdConnection& local, db::MysqlConnection& remote,
-                   scripts::ServiceFileUser& user) {
+                   servicefile::ServiceFileUser& user) {
                 EXPECT_TRUE(local.isOpen());
                 EXPECT_TRUE(remote.isOpen());
                 ++ui.serviceSteps;
-                scripts::servicoArquivo(local, remote, user);
+                servicefile::servicoArquivo(local, remote, user);
             });
         if (outcome == scripts::ScriptUpdateOutcome::ScriptFailed)
             ui.endProgram(scripts::kScriptFailureExitCode);

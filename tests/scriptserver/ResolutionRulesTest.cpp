@@ -6,9 +6,9 @@
 namespace {
 
 TEST(ResolutionRules, RequestAsksForTheServiceOwnName) {
-    EXPECT_EQ(scripts::resolutionRequestUrl("ip.quorvel.com.br", 0),
+    EXPECT_EQ(scriptserver::resolutionRequestUrl("ip.quorvel.com.br", 0),
               "http://ip.quorvel.com.br/ip_url_clip.php?ipxx=ip.quorvel.com.br");
-    EXPECT_EQ(scripts::resolutionRequestUrl("127.0.0.1", 8123),
+    EXPECT_EQ(scriptserver::resolutionRequestUrl("127.0.0.1", 8123),
               "http://127.0.0.1:8123/ip_url_clip.php?ipxx=127.0.0.1");
 }
 
@@ -49,17 +49,17 @@ TEST(ResolutionRules, AcceptsOnlyStatus200WithFourCharactersAfterTheColon) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         const net::HttpResponse r{c.answered, c.status, c.body};
-        EXPECT_EQ(scripts::acceptedServiceAnswer(r), c.value);
+        EXPECT_EQ(scriptserver::acceptedServiceAnswer(r), c.value);
     }
 }
 
 TEST(ResolutionRules, SecondFallbackFromTwelfthOfApril2016) {
     const char* before = "before";
     const char* from = "from";
-    EXPECT_EQ(scripts::fallbackAddress({2016, 4, 11}, before, from), before);
-    EXPECT_EQ(scripts::fallbackAddress({2015, 12, 31}, before, from), before);
-    EXPECT_EQ(scripts::fallbackAddress({2016, 4, 12}, before, from), from);
-    EXPECT_EQ(scripts::fallbackAddress({2026, 1, 1}, before, from), from);
+    EXPECT_EQ(scriptserver::fallbackAddress({2016, 4, 11}, before, from), before);
+    EXPECT_EQ(scriptserver::fallbackAddress({2015, 12, 31}, before, from), before);
+    EXPECT_EQ(scriptserver::fallbackAddress({2016, 4, 12}, before, from), from);
+    EXPECT_EQ(scriptserver::fallbackAddress({2026, 1, 1}, before, from), from);
 }
 
 TEST(DeploymentConstants, ScrambledValuesStartWithTheirDigit) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using scripts::CalendarDate;
+using dates::CalendarDate;
 
 constexpr CalendarDate kToday{2026, 3, 9};
 constexpr const char* kTodayText = "09/03/2026";
@@ -24,20 +24,20 @@ constexpr const char* kRequest = "/ip_url_clip.php?ipxx=127.0.0.1";
 class ResolveServerAddressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
-        HostTest::setResolutionServiceForTests("127.0.0.1", server.port());
+        dates::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+        scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", server.port());
         setToday(kToday);
-        HostTest::resetAddressCacheForTests();
+        scriptserver::HostTest::resetAddressCacheForTests();
     }
     void TearDown() override {
-        scripts::pinDatePatterns("", "");
-        HostTest::setTodayForTests(nullptr);
-        HostTest::resetAddressCacheForTests();
+        dates::pinDatePatterns("", "");
+        scriptserver::HostTest::setTodayForTests(nullptr);
+        scriptserver::HostTest::resetAddressCacheForTests();
     }
     static void setToday(CalendarDate day) {
-        HostTest::setTodayForTests([day] { return day; });
+        scriptserver::HostTest::setTodayForTests([day] { return day; });
     }
-    std::string dayFile() const { return folder.read(scripts::kDayCacheFileName); }
+    std::string dayFile() const { return folder.read(scriptserver::kDayCacheFileName); }
 
     HttpTestServer server;
     ScratchFolder folder{true};
@@ -50,11 +50,11 @@ TEST_F(ResolveServerAddressTest, AcceptedAnswerIsCachedForTheRunAndWrittenForThe
     EXPECT_EQ(dayFile(), std::string(kTodayText) + "\r\n4><<:ED:=<:A\r\n");
 
     // The second call touches neither the network nor the file.
-    std::filesystem::remove(scripts::kDayCacheFileName);
+    std::filesystem::remove(scriptserver::kDayCacheFileName);
     server.answer(200, "ip:3;997BA7:97@");
     EXPECT_EQ(ScriptServerAddress(), "200.98.10.5");
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(scripts::kDayCacheFileName));
+    EXPECT_FALSE(std::filesystem::exists(scriptserver::kDayCacheFileName));
 }
 
 TEST_F(ResolveServerAddressTest, DayFileOfTodayIsUsedWithoutAsking) {
@@ -68,8 +68,9 @@ TEST_F(ResolveServerAddressTest, DayFileOfTodayIsUsedWithoutAsking) {
 TEST_F(ResolveServerAddressTest, DayFileOfAnotherDayIsRefreshed) {
     for (const char* written : {"08/03/2026", "09/03/2025", "not a date", ""}) {
         SCOPED_TRACE(written);
-        HostTest::resetAddressCacheForTests();
-        folder.write(scripts::kDayCacheFileName, std::string(written) + "\r\n3;997BA7:97@\r\n");
+        scriptserver::HostTest::resetAddressCacheForTests();
+        folder.write(scriptserver::kDayCacheFileName,
+                     std::string(written) + "\r\n3;997BA7:97@\r\n");
         server.answer(200, "ip:4><<:ED:=<:A");
         EXPECT_EQ(ResolveServerAddress(), "4><<:ED:=<:A");
         EXPECT_EQ(dayFile(), std::string(kTodayText) + "\r\n4><<:ED:=<:A\r\n");
@@ -82,8 +83,8 @@ TEST_F(ResolveServerAddressTest, DayFileOfAnotherDayIsRefreshed) {
 TEST_F(ResolveServerAddressTest, DayFileOfTodayWithoutAddressIsNotTrusted) {
     for (const std::string& content : {std::string(kTodayText) + "\r\n\r\n",
                                        std::string(kTodayText) + "\r\n", std::string(kTodayText)}) {
-        HostTest::resetAddressCacheForTests();
-        folder.write(scripts::kDayCacheFileName, content);
+        scriptserver::HostTest::resetAddressCacheForTests();
+        folder.write(scriptserver::kDayCacheFileName, content);
         server.answer(200, "ip:4><<:ED:=<:A");
         EXPECT_EQ(ResolveServerAddress(), "4><<:ED:=<:A");
     }
@@ -99,8 +100,8 @@ TEST_F(ResolveServerAddressTest, RejectedAnswersFallBackAndLeaveTheDayFileAlone)
     for (const Case& c : {Case{200, "ip:4>;"}, Case{200, "ip:  4  "}, Case{500, "ip:4><<:ED:=<:A"},
                           Case{200, "4><<;EDF=<;A"}, Case{404, ""}}) {
         SCOPED_TRACE(c.body);
-        HostTest::resetAddressCacheForTests();
-        folder.write(scripts::kDayCacheFileName, oldFile);
+        scriptserver::HostTest::resetAddressCacheForTests();
+        folder.write(scriptserver::kDayCacheFileName, oldFile);
         server.answer(c.status, c.body);
         EXPECT_EQ(ResolveServerAddress(), ScriptServerFallback2);
         EXPECT_EQ(dayFile(), oldFile);
@@ -111,7 +112,7 @@ TEST_F(ResolveServerAddressTest, RejectedAnswersFallBackAndLeaveTheDayFileAlone)
 }
 
 TEST_F(ResolveServerAddressTest, UnreachableServiceFallsBackByDate) {
-    HostTest::setResolutionServiceForTests("127.0.0.1", 1); // nothing listens there
+    scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", 1); // nothing listens there
     struct Case {
         CalendarDate day;
         const char* expected;
@@ -122,7 +123,7 @@ TEST_F(ResolveServerAddressTest, UnreachableServiceFallsBackByDate) {
         setToday(c.day);
         EXPECT_EQ(ResolveServerAddress(), c.expected);
     }
-    EXPECT_FALSE(std::filesystem::exists(scripts::kDayCacheFileName));
+    EXPECT_FALSE(std::filesystem::exists(scriptserver::kDayCacheFileName));
 }
 
 TEST_F(ResolveServerAddressTest, SilentServiceFallsBackAfterTheResponseWait) {
@@ -138,10 +139,10 @@ TEST_F(ResolveServerAddressTest, SilentServiceFallsBackAfterTheResponseWait) {
 
 TEST_F(ResolveServerAddressTest, UnusableDayFileIsIgnored) {
     // A folder under the file's name can be neither read nor replaced, whatever the user's rights.
-    std::filesystem::create_directory(scripts::kDayCacheFileName);
+    std::filesystem::create_directory(scriptserver::kDayCacheFileName);
     server.answer(200, "ip:4><<:ED:=<:A");
     EXPECT_EQ(ResolveServerAddress(), "4><<:ED:=<:A");
-    EXPECT_TRUE(std::filesystem::is_directory(scripts::kDayCacheFileName));
+    EXPECT_TRUE(std::filesystem::is_directory(scriptserver::kDayCacheFileName));
     EXPECT_EQ(server.requests().size(), 1u);
     // Nothing is left behind by the failed write.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
@@ -158,7 +159,7 @@ TEST_F(ResolveServerAddressTest, ReadOnlyFolderStillResolves) {
     if (root) {
         // The superuser writes into read-only folders: a folder in the cache file's place cannot
         // be written over either.
-        std::filesystem::create_directory(scripts::kDayCacheFileName);
+        std::filesystem::create_directory(scriptserver::kDayCacheFileName);
     } else {
         std::filesystem::permissions(".", std::filesystem::perms::owner_read |
                                               std::filesystem::perms::owner_exec);
@@ -167,9 +168,9 @@ TEST_F(ResolveServerAddressTest, ReadOnlyFolderStillResolves) {
     EXPECT_EQ(ResolveServerAddress(), "4><<:ED:=<:A");
     std::filesystem::permissions(".", std::filesystem::perms::owner_all);
     if (root)
-        EXPECT_TRUE(std::filesystem::is_directory(scripts::kDayCacheFileName));
+        EXPECT_TRUE(std::filesystem::is_directory(scriptserver::kDayCacheFileName));
     else
-        EXPECT_FALSE(std::filesystem::exists(scripts::kDayCacheFileName));
+        EXPECT_FALSE(std::filesystem::exists(scriptserver::kDayCacheFileName));
 }
 
 } // namespace

@@ -123,7 +123,7 @@ inline bool alive(pid_t pid) {
 
 // The user's side as the tests see it: messages recorded, downloads done by the download client
 // the window uses.
-class RecordingUser : public scripts::ServiceFileUser {
+class RecordingUser : public servicefile::ServiceFileUser {
   public:
     struct Download {
         std::string nome, url, arq;
@@ -175,10 +175,10 @@ class ServiceFileFixture : public testing::Test {
             unsetenv(name);
         user.servico = servico;
         // A service that does not run is given 3 s here, not the 30 s of a real one.
-        scripts::setServiceStartLimit(3000);
+        servicefile::setServiceStartLimit(3000);
 
         // Every stop is followed by a 2,000 ms wait: the wait lasts until the stop is done.
-        scripts::setSleeper([this](int milliseconds) {
+        servicefile::setSleeper([this](int milliseconds) {
             waits.push_back(milliseconds);
             if (milliseconds == 2000) {
                 ++stopsAsked;
@@ -208,9 +208,9 @@ class ServiceFileFixture : public testing::Test {
     }
 
     void TearDown() override {
-        scripts::setSleeper(nullptr);
-        scripts::setServiceStartLimit(0);
-        FINALIZA_PROCESSO(nome);
+        servicefile::setSleeper(nullptr);
+        servicefile::setServiceStartLimit(0);
+        platform::FINALIZA_PROCESSO(nome);
         for (const pid_t pid : children) {
             kill(pid, SIGKILL);
             int status = 0;
@@ -246,13 +246,13 @@ class ServiceFileFixture : public testing::Test {
     void serviceRunning() {
         writeFile(servico, versao1);
         fakeSystemctl("start", fs::path(servico).parent_path().string());
-        ASSERT_TRUE(eventually([this] { return PROCESSO_ATIVO(nome); }));
+        ASSERT_TRUE(eventually([this] { return platform::PROCESSO_ATIVO(nome); }));
         fs::remove(logFile);
     }
 
     void fakeSystemctl(const std::string& verb, const std::string& folder) {
         const std::string command = "cd '" + folder + "' && " + DAU_FAKE_BIN + "/systemctl " +
-                                    verb + " " + scripts::kServiceName;
+                                    verb + " " + servicefile::kServiceName;
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
@@ -271,7 +271,7 @@ class ServiceFileFixture : public testing::Test {
     }
 
     void runStep() {
-        scripts::servicoArquivo(local, remote, user);
+        servicefile::servicoArquivo(local, remote, user);
         local.commit();
     }
 
@@ -289,7 +289,7 @@ class ServiceFileFixture : public testing::Test {
         return count;
     }
     std::string logLine(const std::string& verb, const std::string& folder) const {
-        return verb + " " + scripts::kServiceName + " " + folder;
+        return verb + " " + servicefile::kServiceName + " " + folder;
     }
 
     // The local records, "nome|hd|data|hora" each.
@@ -319,7 +319,7 @@ class ServiceFileFixture : public testing::Test {
     std::string logFile = root.file("systemctl.log");
     std::string banco = root.file("DADOS.FDB");
     std::string database = "dau_sf_" + std::to_string(getpid());
-    std::string hd = scripts::SERIAL_HD("");
+    std::string hd = servicefile::SERIAL_HD("");
     std::string versao1, versao2, novo;
     db::FirebirdConnection local{{"Database=" + banco, "DriverID=IB", "User_Name=root",
                                   "Password=847305", "SQLDialect=1", "PageSize=4096"}};

@@ -10,26 +10,27 @@
 
 namespace {
 
-using scripts::CalendarDate;
+using dates::CalendarDate;
 
 TEST(ServiceFileRoutines, DataSqlIsMonthFirstFromTheDatesOwnParts) {
-    EXPECT_EQ(scripts::DATA_SQL(CalendarDate{2024, 3, 25}), "'03/25/2024'");
-    EXPECT_EQ(scripts::DATA_SQL(CalendarDate{1999, 12, 1}), "'12/01/1999'");
-    EXPECT_EQ(scripts::DATA_SQL(CalendarDate{2024, 2, 29}), "'02/29/2024'");
+    EXPECT_EQ(servicefile::DATA_SQL(dates::CalendarDate{2024, 3, 25}), "'03/25/2024'");
+    EXPECT_EQ(servicefile::DATA_SQL(dates::CalendarDate{1999, 12, 1}), "'12/01/1999'");
+    EXPECT_EQ(servicefile::DATA_SQL(dates::CalendarDate{2024, 2, 29}), "'02/29/2024'");
 }
 
 TEST(ServiceFileRoutines, DatesAreReadAsTheClientsGiveThem) {
     // A short date as a Brazilian machine writes it.
-    scripts::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
+    dates::pinDatePatterns("dd/MM/yyyy", "HH:mm:ss");
     struct Case {
         const char* text;
-        std::optional<CalendarDate> date;
+        std::optional<dates::CalendarDate> date;
     };
     const std::vector<Case> cases{
-        {"2024-03-25", CalendarDate{2024, 3, 25}},
-        {"2024-03-25 14:05:09", CalendarDate{2024, 3, 25}}, // a dialect 1 DATE carries a time
-        {"25/03/2024", CalendarDate{2024, 3, 25}},
-        {"0024-03-25", CalendarDate{24, 3, 25}},
+        {"2024-03-25", dates::CalendarDate{2024, 3, 25}},
+        {"2024-03-25 14:05:09",
+         dates::CalendarDate{2024, 3, 25}}, // a dialect 1 DATE carries a time
+        {"25/03/2024", dates::CalendarDate{2024, 3, 25}},
+        {"0024-03-25", dates::CalendarDate{24, 3, 25}},
         {"2023-02-29", std::nullopt},
         {"2024-3-25", std::nullopt},
         {"", std::nullopt},
@@ -37,7 +38,7 @@ TEST(ServiceFileRoutines, DatesAreReadAsTheClientsGiveThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(scripts::readSqlDate(c.text), c.date);
+        EXPECT_EQ(servicefile::readSqlDate(c.text), c.date);
     }
 }
 
@@ -47,63 +48,66 @@ TEST(ServiceFileRoutines, InstallationNumbersAreDigitsOnly) {
         {"-5", "0"},    {" 12", "0"}, {"12a", "0"}, {"1) or (1=1", "0"}, {"1.5", "0"},
     };
     for (const auto& [text, number] : cases)
-        EXPECT_EQ(scripts::installationNumber(text), number) << text;
+        EXPECT_EQ(servicefile::installationNumber(text), number) << text;
 }
 
 TEST(ServiceFileRoutines, StatementsAreTheFixedConcatenations) {
-    EXPECT_EQ(std::string(scripts::kCaminhoServicoQuery), "select CAMINHO_SERVICO FROM VERSAO;");
-    EXPECT_EQ(scripts::arquivosQuery("Server.exe", "0", "0"),
+    EXPECT_EQ(std::string(servicefile::kCaminhoServicoQuery),
+              "select CAMINHO_SERVICO FROM VERSAO;");
+    EXPECT_EQ(servicefile::arquivosQuery("Server.exe", "0", "0"),
               "select nome,data,hora,cliente,empresa,url from arquivos where nome='Server.exe' "
               "and (cliente=0 \r\n) and liberado='S' ");
-    EXPECT_EQ(scripts::arquivosQuery("Server.exe", "0", "2"),
+    EXPECT_EQ(servicefile::arquivosQuery("Server.exe", "0", "2"),
               "select nome,data,hora,cliente,empresa,url from arquivos where nome='Server.exe' "
               "and (cliente=0 \r\n) and liberado='S' ");
-    EXPECT_EQ(scripts::arquivosQuery("Server.exe", "123", "0"),
+    EXPECT_EQ(servicefile::arquivosQuery("Server.exe", "123", "0"),
               "select nome,data,hora,cliente,empresa,url from arquivos where nome='Server.exe' "
               "and (cliente=0 \r\n or (cliente=123 and empresa=0) \r\n) and liberado='S' ");
-    EXPECT_EQ(scripts::arquivosQuery("Server.exe", "123", "2"),
+    EXPECT_EQ(servicefile::arquivosQuery("Server.exe", "123", "2"),
               "select nome,data,hora,cliente,empresa,url from arquivos where nome='Server.exe' "
               "and (cliente=0 \r\n or (cliente=123 and empresa=0) \r\n or (cliente=123 and "
               "empresa=2)\r\n) and liberado='S' ");
-    EXPECT_EQ(scripts::arquivoBaixadoQuery("Server.exe", "1A2B3C4D"),
+    EXPECT_EQ(servicefile::arquivoBaixadoQuery("Server.exe", "1A2B3C4D"),
               "select data,hora from arquivos_baixados where nome='Server.exe' and "
               "hd='1A2B3C4D'");
-    EXPECT_EQ(scripts::insertArquivoBaixado("Server.exe", "1A2B3C4D", "'03/25/2024'", "14:05:09"),
-              "insert into arquivos_baixados (nome,hd,data,hora) values "
-              "('Server.exe','1A2B3C4D','03/25/2024','14:05:09');");
-    EXPECT_EQ(scripts::updateArquivoBaixado("Server.exe", "1A2B3C4D", "'03/25/2024'", "14:05:09"),
-              "update arquivos_baixados set data='03/25/2024', hora='14:05:09' where "
-              "nome='Server.exe' and hd='1A2B3C4D'");
+    EXPECT_EQ(
+        servicefile::insertArquivoBaixado("Server.exe", "1A2B3C4D", "'03/25/2024'", "14:05:09"),
+        "insert into arquivos_baixados (nome,hd,data,hora) values "
+        "('Server.exe','1A2B3C4D','03/25/2024','14:05:09');");
+    EXPECT_EQ(
+        servicefile::updateArquivoBaixado("Server.exe", "1A2B3C4D", "'03/25/2024'", "14:05:09"),
+        "update arquivos_baixados set data='03/25/2024', hora='14:05:09' where "
+        "nome='Server.exe' and hd='1A2B3C4D'");
     // A quote in a value stays inside its literal.
-    EXPECT_EQ(scripts::arquivoBaixadoQuery("O'Brien.exe", "X"),
+    EXPECT_EQ(servicefile::arquivoBaixadoQuery("O'Brien.exe", "X"),
               "select data,hora from arquivos_baixados where nome='O''Brien.exe' and hd='X'");
-    EXPECT_EQ(scripts::updateArquivoBaixado("a'b", "h'd", "null", "1'2"),
+    EXPECT_EQ(servicefile::updateArquivoBaixado("a'b", "h'd", "null", "1'2"),
               "update arquivos_baixados set data=null, hora='1''2' where nome='a''b' and "
               "hd='h''d'");
 }
 
 TEST(ServiceFileRoutines, MessagesAreTheSystemsOwn) {
-    EXPECT_EQ(scripts::texts::servicoEmOutraMaquina("Server.exe"),
+    EXPECT_EQ(servicefile::texts::servicoEmOutraMaquina("Server.exe"),
               "Existe uma versão mais nova do DataSnap Service \"Server.exe\" execute o "
               "Atualizador no servidor do Datasnap no mínimo uma vez para baixá-lo");
-    EXPECT_EQ(std::string(scripts::texts::kServicoNaoBaixado),
+    EXPECT_EQ(std::string(servicefile::texts::kServicoNaoBaixado),
               "Não foi possível baixar novo DATASNAP Service.");
 }
 
 TEST(ServiceFileRoutines, SerialHdIsEightUpperCaseHexDigits) {
-    const std::string serial = scripts::SERIAL_HD("C");
+    const std::string serial = servicefile::SERIAL_HD("C");
     ASSERT_EQ(serial.size(), 8u);
     EXPECT_EQ(serial.find_first_not_of("0123456789ABCDEF"), std::string::npos);
     // The same machine always gives the same identifier, whatever the letter.
-    EXPECT_EQ(scripts::SERIAL_HD(""), serial);
+    EXPECT_EQ(servicefile::SERIAL_HD(""), serial);
 }
 
 TEST(ServiceFileRoutines, ChecaUrlPutsHttpInFrontOnlyWhenMissing) {
-    EXPECT_EQ(scripts::checaUrlAddress("host/x/Server.exe"), "http://host/x/Server.exe");
-    EXPECT_EQ(scripts::checaUrlAddress("HTTP://host/x"), "HTTP://host/x");
-    EXPECT_EQ(scripts::checaUrlAddress("http://host/x"), "http://host/x");
-    EXPECT_EQ(scripts::checaUrlAddress("https://host/x"), "http://https://host/x");
-    EXPECT_EQ(scripts::checaUrlAddress("ftp://host/http://x"), "ftp://host/http://x");
+    EXPECT_EQ(servicefile::checaUrlAddress("host/x/Server.exe"), "http://host/x/Server.exe");
+    EXPECT_EQ(servicefile::checaUrlAddress("HTTP://host/x"), "HTTP://host/x");
+    EXPECT_EQ(servicefile::checaUrlAddress("http://host/x"), "http://host/x");
+    EXPECT_EQ(servicefile::checaUrlAddress("https://host/x"), "http://https://host/x");
+    EXPECT_EQ(servicefile::checaUrlAddress("ftp://host/http://x"), "ftp://host/http://x");
 }
 
 TEST(ServiceFileRoutines, ChecaUrlAcceptsOnly200And302) {
@@ -139,7 +143,7 @@ TEST(ServiceFileRoutines, ChecaUrlAcceptsOnly200And302) {
         SCOPED_TRACE(c.url);
         const std::size_t before = server.requests().size();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(scripts::CHECA_URL(c.url), c.reachable);
+        EXPECT_EQ(servicefile::CHECA_URL(c.url), c.reachable);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         const auto requests = server.requests();
         if (!c.requestLine) {

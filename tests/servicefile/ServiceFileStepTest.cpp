@@ -99,7 +99,7 @@ TEST_F(ServiceFileStep, ClientAndCompanyNumbersChooseTheServerRows) {
 
         if (c.qualifies) {
             EXPECT_EQ(user.messages,
-                      std::vector<std::string>{scripts::texts::servicoEmOutraMaquina(nome)});
+                      std::vector<std::string>{servicefile::texts::servicoEmOutraMaquina(nome)});
         } else {
             EXPECT_TRUE(user.messages.empty());
         }
@@ -273,8 +273,8 @@ TEST_F(ServiceFileStep, AddressIsCheckedUnlessTheMarkerSaysOtherwise) {
             EXPECT_EQ(user.downloads[0].url, "");
         }
         expectServiceStartedFromItsFile();
-        FINALIZA_PROCESSO(nome);
-        ASSERT_TRUE(eventually([this] { return !PROCESSO_ATIVO(nome); }));
+        platform::FINALIZA_PROCESSO(nome);
+        ASSERT_TRUE(eventually([this] { return !platform::PROCESSO_ATIVO(nome); }));
     }
 }
 
@@ -289,7 +289,7 @@ TEST_F(ServiceFileStep, FailedDownloadKeepsTheOldRecord) {
 
     runStep();
 
-    EXPECT_EQ(user.messages, std::vector<std::string>{scripts::texts::kServicoNaoBaixado});
+    EXPECT_EQ(user.messages, std::vector<std::string>{servicefile::texts::kServicoNaoBaixado});
     EXPECT_EQ(records(),
               std::vector<std::string>{nome + "|" + hd + "|2024-03-25 00:00:00|14:05:09"});
     EXPECT_EQ(versionOf(servico), "versao 1");
@@ -319,8 +319,8 @@ TEST_F(ServiceFileStep, NoCopyMeansNoDeleteAndNoDownload) {
 
     runStep();
 
-    EXPECT_EQ(user.messages,
-              std::vector<std::string>{scripts::texts::copiaNaoFeita(servico, servico + "_old")});
+    EXPECT_EQ(user.messages, std::vector<std::string>{
+                                 servicefile::texts::copiaNaoFeita(servico, servico + "_old")});
     EXPECT_EQ(user.runningAtMessage, std::vector<bool>{true});
     EXPECT_TRUE(user.downloads.empty());
     EXPECT_EQ(versionOf(servico), "versao 1");

@@ -26,8 +26,8 @@ class ServiceFileStepSafety : public ServiceFileFixture {
 
     // Ends the service and whatever the stand-in started, for the next case.
     void stopEverything() {
-        FINALIZA_PROCESSO(nome);
-        ASSERT_TRUE(eventually([this] { return !PROCESSO_ATIVO(nome); }));
+        platform::FINALIZA_PROCESSO(nome);
+        ASSERT_TRUE(eventually([this] { return !platform::PROCESSO_ATIVO(nome); }));
     }
 };
 
@@ -67,7 +67,7 @@ TEST_F(ServiceFileStepSafety, BadAnswersNeverReplaceTheService) {
         runStep();
 
         ASSERT_EQ(user.downloads.size(), 1u);
-        EXPECT_EQ(user.messages, std::vector<std::string>{scripts::texts::kServicoNaoBaixado});
+        EXPECT_EQ(user.messages, std::vector<std::string>{servicefile::texts::kServicoNaoBaixado});
         EXPECT_EQ(user.runningAtMessage, std::vector<bool>{true});
         EXPECT_EQ(versionOf(servico + "_old"), "versao 1");
         EXPECT_TRUE(records().empty());
@@ -99,20 +99,20 @@ TEST_F(ServiceFileStepSafety, NewVersionThatDoesNotRunIsTakenBack) {
         bool runsAtTheEnd;
     };
     const std::vector<Case> cases{
-        {"start fails once", "fail", "1", {}, {scripts::texts::novoNaoExecutou(nome)}, true},
-        {"start hangs once", "hang", "1", {}, {scripts::texts::novoNaoExecutou(nome)}, true},
+        {"start fails once", "fail", "1", {}, {servicefile::texts::novoNaoExecutou(nome)}, true},
+        {"start hangs once", "hang", "1", {}, {servicefile::texts::novoNaoExecutou(nome)}, true},
         {"program ends at once",
          "",
          "",
          server.url("/falha.exe"),
-         {scripts::texts::novoNaoExecutou(nome)},
+         {servicefile::texts::novoNaoExecutou(nome)},
          true},
         {"start always fails",
          "fail",
          "",
          {},
-         {scripts::texts::novoNaoExecutou(nome),
-          scripts::texts::servicoParado("DodiDidoDarorudUve")},
+         {servicefile::texts::novoNaoExecutou(nome),
+          servicefile::texts::servicoParado("DodiDidoDarorudUve")},
          false},
     };
     versaoTable(servico);
@@ -180,7 +180,7 @@ TEST_F(ServiceFileStepSafety, LeftoversOfAnInterruptedSwapAreRepairedFirst) {
         runStep();
 
         EXPECT_EQ(user.messages,
-                  std::vector<std::string>{scripts::texts::trocaInterrompidaDesfeita(nome)});
+                  std::vector<std::string>{servicefile::texts::trocaInterrompidaDesfeita(nome)});
         EXPECT_EQ(user.runningAtMessage, std::vector<bool>{true});
         EXPECT_EQ(logLines(), std::vector<std::string>{logLine("start", servicoFolder)});
         EXPECT_TRUE(user.downloads.empty());
@@ -242,7 +242,7 @@ TEST_F(ServiceFileStepSafety, RunKilledMidDownloadIsRepairedByTheNextRun) {
     runStep();
 
     EXPECT_EQ(user.messages,
-              std::vector<std::string>{scripts::texts::trocaInterrompidaDesfeita(nome)});
+              std::vector<std::string>{servicefile::texts::trocaInterrompidaDesfeita(nome)});
     EXPECT_EQ(user.runningAtMessage, std::vector<bool>{true});
     EXPECT_EQ(logLines(), (std::vector<std::string>{logLine("start", servicoFolder),
                                                     logLine("stop", root.path()),
@@ -274,7 +274,7 @@ TEST(ServiceFileStepChild, DISABLED_RunsTheStep) {
     local.commit();
     remote.open();
     RecordingUser user;
-    scripts::servicoArquivo(local, remote, user);
+    servicefile::servicoArquivo(local, remote, user);
 }
 
 // A full disk while the running version is copied aside: the part copied is removed, the file is
@@ -289,7 +289,7 @@ TEST_F(ServiceFileStepSafety, FullDiskWhileCopyingAsideKeepsTheFile) {
     getrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, SIG_IGN);
     // From the stop on, until the message, files stop growing at 64 KB.
-    scripts::setSleeper([&](int milliseconds) {
+    servicefile::setSleeper([&](int milliseconds) {
         waits.push_back(milliseconds);
         if (milliseconds != 2000)
             return;
@@ -304,8 +304,8 @@ TEST_F(ServiceFileStepSafety, FullDiskWhileCopyingAsideKeepsTheFile) {
     runStep();
     setrlimit(RLIMIT_FSIZE, &saved);
 
-    EXPECT_EQ(user.messages,
-              std::vector<std::string>{scripts::texts::copiaNaoFeita(servico, servico + "_old")});
+    EXPECT_EQ(user.messages, std::vector<std::string>{
+                                 servicefile::texts::copiaNaoFeita(servico, servico + "_old")});
     EXPECT_EQ(user.runningAtMessage, std::vector<bool>{true});
     EXPECT_FALSE(fs::exists(servico + "_old"));
     EXPECT_EQ(readFile(servico), versao1);
@@ -395,7 +395,7 @@ TEST_F(ServiceFileStepSafety, ExceptionWhileStoppedStartsTheServiceFirst) {
     versaoTable(servico);
     serverRow("2024-03-25", "14:05:09", 0, 0, "http://" + address[0] + ":5080/novo.exe");
 
-    EXPECT_THROW(scripts::servicoArquivo(local, remote, throwing), std::runtime_error);
+    EXPECT_THROW(servicefile::servicoArquivo(local, remote, throwing), std::runtime_error);
 
     EXPECT_TRUE(throwing.messages.empty());
     EXPECT_TRUE(throwing.downloads.empty());

@@ -64,8 +64,8 @@ class Discovery : public ::testing::Test {
     void SetUp() override {
         qputenv("DALTRA_ALIAS_FILE", start.file(QStringLiteral("aliases.ini")).toLocal8Bit());
         // Nothing listens on the discard port: address resolution falls back at once.
-        HostTest::setResolutionServiceForTests("127.0.0.1", 9);
-        HostTest::resetAddressCacheForTests();
+        scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", 9);
+        scriptserver::HostTest::resetAddressCacheForTests();
     }
     void TearDown() override {
         window.reset();
@@ -423,8 +423,8 @@ class LoopbackMariadb {
                 return QStringLiteral("mariadbd ended; see ") + dir_ + QStringLiteral("/err.log");
             }
             if (client(QStringLiteral("SELECT 1"))) {
-                const QString user = quoted(Unscramble(ScriptServerUser));
-                const QString password = quoted(Unscramble(ScriptServerPassword));
+                const QString user = quoted(util::Unscramble(ScriptServerUser));
+                const QString password = quoted(util::Unscramble(ScriptServerPassword));
                 if (!client(QStringLiteral("CREATE DATABASE mssistema; CREATE USER ") + user +
                             QStringLiteral("@'%' IDENTIFIED BY ") + password +
                             QStringLiteral("; GRANT ALL ON *.* TO ") + user +
@@ -566,7 +566,7 @@ TEST_F(Discovery, SilentScriptServerIsReportedWithinItsLimitUnderTheWaitCursor) 
     std::atomic<int> mostSeen{0};
     std::thread watcher([&] {
         while (!done) {
-            mostSeen = std::max(mostSeen.load(), CursorDeEspera::ativos());
+            mostSeen = std::max(mostSeen.load(), ui::CursorDeEspera::ativos());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });

@@ -27,7 +27,7 @@ void prepareLibrary(const TempFolder& folder) {
 }
 
 int runSequence(MainWindowSightings& seen) {
-    return executaSequencia([&seen]() { return new SpyMainWindow(seen); });
+    return ui::executaSequencia([&seen]() { return new SpyMainWindow(seen); });
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST(MainWindow, StartsWithItsControlsAndTexts) {
     }
 
     // State images: 0 green, 1 green, 2 blue, 3 amber, 4 red, each 16 x 16.
-    ASSERT_EQ(window.ImageList1, window.findChild<shell::ImageList*>("ImageList1"));
+    ASSERT_EQ(window.ImageList1, window.findChild<ui::ImageList*>("ImageList1"));
     ASSERT_EQ(window.ImageList1->count(), 5);
     const std::pair<int, int> hueRanges[] = {{90, 150}, {90, 150}, {200, 240}, {30, 50}, {0, 15}};
     for (int index = 0; index < 5; ++index) {

@@ -27,7 +27,7 @@ TEST(MessageBoxes, OnScreenBoxesBreakLinesAtCarriageReturns) {
                         shown = box->text();
                         box->accept();
                     });
-        shell::showMessage(given);
+        ui::showMessage(given);
         EXPECT_TRUE(driver.finished());
         EXPECT_EQ(shown.toStdString(), expected.toStdString());
     }

@@ -42,11 +42,11 @@ std::string scramble(int k, const std::string& plain) {
 class TaguardeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        HostTest::setResolutionServiceForTests("127.0.0.1", server.port());
-        HostTest::resetAddressCacheForTests();
+        scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", server.port());
+        scriptserver::HostTest::resetAddressCacheForTests();
         server.answer(200, "ip:" + scramble(1, kResolvedAddress));
     }
-    void TearDown() override { HostTest::resetAddressCacheForTests(); }
+    void TearDown() override { scriptserver::HostTest::resetAddressCacheForTests(); }
 
     HttpTestServer server;
     ScratchFolder folder{true};
@@ -73,8 +73,8 @@ TEST_F(TaguardeTest, ScriptServerParametersTakeTheConfiguredOrTheResolvedAddress
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Nothing kept from the previous case: the service is asked every time.
-        HostTest::resetAddressCacheForTests();
-        std::filesystem::remove(folder.file(scripts::kDayCacheFileName));
+        scriptserver::HostTest::resetAddressCacheForTests();
+        std::filesystem::remove(folder.file(scriptserver::kDayCacheFileName));
         std::filesystem::remove(folder.file("atualiza.cfg"));
         if (c.atualizaCfg)
             folder.write("atualiza.cfg", *c.atualizaCfg);
@@ -83,8 +83,9 @@ TEST_F(TaguardeTest, ScriptServerParametersTakeTheConfiguredOrTheResolvedAddress
         connections.setUp("");
 
         const std::vector<std::string> expected{"Database=mssistema",
-                                                "User_Name=" + Unscramble(ScriptServerUser),
-                                                "Password=" + Unscramble(ScriptServerPassword),
+                                                "User_Name=" + util::Unscramble(ScriptServerUser),
+                                                "Password=" +
+                                                    util::Unscramble(ScriptServerPassword),
                                                 c.server,
                                                 "DriverID=MySQL",
                                                 c.port};
@@ -98,17 +99,18 @@ TEST_F(TaguardeTest, UnreachableResolutionServiceFallsBackQuickly) {
     // A port that was just free: the connection is refused at once.
     {
         HttpTestServer closed;
-        HostTest::setResolutionServiceForTests("127.0.0.1", closed.port());
+        scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", closed.port());
     }
-    HostTest::setTodayForTests([] { return scripts::CalendarDate{2026, 3, 9}; });
+    scriptserver::HostTest::setTodayForTests([] { return dates::CalendarDate{2026, 3, 9}; });
     const auto start = std::chrono::steady_clock::now();
     scripts::ScriptConnections connections;
     connections.setUp("");
-    HostTest::setTodayForTests(nullptr);
+    scriptserver::HostTest::setTodayForTests(nullptr);
 
     // Not the two 3 s waits a silent service gets: a refusal is final at once.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5900));
-    EXPECT_EQ(connections.remote.params().at(3), "Server=" + Unscramble(ScriptServerFallback2));
+    EXPECT_EQ(connections.remote.params().at(3),
+              "Server=" + util::Unscramble(ScriptServerFallback2));
     EXPECT_EQ(connections.remote.params().at(5), "Port=3306");
 }
 

@@ -35,8 +35,8 @@ namespace {
 class ScriptRunWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        HostTest::setResolutionServiceForTests("127.0.0.1", 9);
-        HostTest::resetAddressCacheForTests();
+        scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", 9);
+        scriptserver::HostTest::resetAddressCacheForTests();
         qputenv("DALTRA_ALIAS_FILE", start.file(QStringLiteral("aliases.ini")).toLocal8Bit());
 
         const QString failure = server.start();

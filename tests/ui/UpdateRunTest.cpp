@@ -78,9 +78,9 @@ class UpdateRun : public ::testing::Test {
   protected:
     void SetUp() override {
         // Nothing listens on the discard port: address resolution falls back at once.
-        HostTest::setResolutionServiceForTests("127.0.0.1", 9);
-        HostTest::resetAddressCacheForTests();
-        shell::setSleeper([this](int milliseconds) {
+        scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", 9);
+        scriptserver::HostTest::resetAddressCacheForTests();
+        ui::setSleeper([this](int milliseconds) {
             sleeps.push_back(milliseconds);
             if (onSleep) {
                 onSleep(milliseconds);
@@ -97,7 +97,7 @@ class UpdateRun : public ::testing::Test {
     }
     void TearDown() override {
         window.reset();
-        shell::setSleeper({});
+        ui::setSleeper({});
     }
 
     std::string local(const std::string& name) const {

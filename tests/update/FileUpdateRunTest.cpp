@@ -540,7 +540,10 @@ TEST_F(FileUpdateRunTest, SatProgramsAreStoppedForTheUpdateAndStartedAgain) {
         ASSERT_TRUE(platform::launchHidden("\"" + program + "\" 30"));
     }
     ASSERT_TRUE(waitFor(
-        [] { return PROCESSO_ATIVO("SatPonteServer.exe") && PROCESSO_ATIVO("SatPonteClient.exe"); },
+        [] {
+            return platform::PROCESSO_ATIVO("SatPonteServer.exe") &&
+                   platform::PROCESSO_ATIVO("SatPonteClient.exe");
+        },
         5000));
     FtpTestServer server(remote.path(), ftpPassword);
     atualizaCfg(server.port());
@@ -552,8 +555,8 @@ TEST_F(FileUpdateRunTest, SatProgramsAreStoppedForTheUpdateAndStartedAgain) {
         if (milliseconds != 5000) {
             return;
         }
-        signalledWhileRunning =
-            fs::exists(start.file("NFe/termina_sat.cfg")) && PROCESSO_ATIVO("SatPonteServer.exe");
+        signalledWhileRunning = fs::exists(start.file("NFe/termina_sat.cfg")) &&
+                                platform::PROCESSO_ATIVO("SatPonteServer.exe");
         for (const char* name : programs) {
             const std::string program = start.file(std::string("NFe/") + name + ".exe");
             fs::remove(program);
@@ -568,7 +571,8 @@ TEST_F(FileUpdateRunTest, SatProgramsAreStoppedForTheUpdateAndStartedAgain) {
     EXPECT_EQ(ui.waits, (std::vector<int>{5000, 1000, 1000}));
     EXPECT_TRUE(waitFor(
         [] {
-            return !PROCESSO_ATIVO("SatPonteServer.exe") && !PROCESSO_ATIVO("SatPonteClient.exe");
+            return !platform::PROCESSO_ATIVO("SatPonteServer.exe") &&
+                   !platform::PROCESSO_ATIVO("SatPonteClient.exe");
         },
         5000));
     EXPECT_TRUE(waitFor(
@@ -579,7 +583,7 @@ TEST_F(FileUpdateRunTest, SatProgramsAreStoppedForTheUpdateAndStartedAgain) {
         5000));
     EXPECT_EQ(currentFolder(), startFolder());
     for (const char* name : {"SatPonteServer.exe", "SatPonteClient.exe"}) {
-        FINALIZA_PROCESSO(name);
+        platform::FINALIZA_PROCESSO(name);
     }
 }
 #endif

@@ -135,10 +135,10 @@ TEST(InstallationDiscovery, OutcomesOfASingleInstallation) {
          false},
     };
     // Nothing listens on the discard port: address resolution falls back at once.
-    HostTest::setResolutionServiceForTests("127.0.0.1", 9);
+    scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", 9);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HostTest::resetAddressCacheForTests();
+        scriptserver::HostTest::resetAddressCacheForTests();
         ScratchFolder start(true);
         start.write("aliases.ini", c.aliases);
         setenv("DALTRA_ALIAS_FILE", start.file("aliases.ini").c_str(), 1);

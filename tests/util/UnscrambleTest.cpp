@@ -30,7 +30,7 @@ TEST(Unscramble, TurnsScrambledValuesBack) {
         {"2\xed\x67"s, "\xe7\x61"s},
     };
     for (const UnscrambleCase& c : cases) {
-        EXPECT_EQ(Unscramble(c.scrambled), c.plain) << "scrambled: " << c.scrambled;
+        EXPECT_EQ(util::Unscramble(c.scrambled), c.plain) << "scrambled: " << c.scrambled;
     }
 }
 
@@ -42,7 +42,7 @@ TEST(Unscramble, ReversesTheScrambledFormForEveryKeyAndByte) {
             plain.push_back(static_cast<char>(code));
             scrambled.push_back(static_cast<char>((code + 3 * k) % 256));
         }
-        EXPECT_EQ(Unscramble(scrambled), plain) << "k = " << k;
+        EXPECT_EQ(util::Unscramble(scrambled), plain) << "k = " << k;
     }
 }
 

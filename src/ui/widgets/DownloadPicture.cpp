@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-namespace download {
+namespace ui {
 
 QPixmap downloadPicture(int size) {
     QPixmap picture(size, size);
@@ -58,4 +58,4 @@ QPixmap downloadPicture(int size) {
     return picture;
 }
 
-} // namespace download
+} // namespace ui

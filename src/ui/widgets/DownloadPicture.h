@@ -3,9 +3,9 @@
 
 #include <QPixmap>
 
-namespace download {
+namespace ui {
 
 // A blue globe with a green arrow pointing down into a tray, `size` x `size`.
 QPixmap downloadPicture(int size);
 
-} // namespace download
+} // namespace ui

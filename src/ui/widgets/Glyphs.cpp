@@ -10,7 +10,7 @@
 #include <cmath>
 #include <functional>
 
-namespace shell {
+namespace ui {
 
 namespace {
 
@@ -238,4 +238,4 @@ QPixmap programIcon(int size) {
     });
 }
 
-} // namespace shell
+} // namespace ui

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-namespace shell {
+namespace ui {
 
 // Button glyphs, 20 x 20.
 QIcon glyphAtualizar(); // two green arrows chasing each other round a circle
@@ -19,4 +19,4 @@ QPixmap stateBall(const QColor& colour, int size = 16);
 // The program's icon: a monitor with a green update arrow, `size` x `size`.
 QPixmap programIcon(int size);
 
-} // namespace shell
+} // namespace ui

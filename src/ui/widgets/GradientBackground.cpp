@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace shell {
+namespace ui {
 
 GradientBackground::GradientBackground(const QGradientStops& stops, bool sheen, QWidget* parent)
     : QWidget(parent), stops_(stops), sheen_(sheen) {
@@ -34,4 +34,4 @@ void GradientBackground::paintEvent(QPaintEvent*) {
     }
 }
 
-} // namespace shell
+} // namespace ui

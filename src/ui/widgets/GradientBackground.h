@@ -4,7 +4,7 @@
 #include <QGradientStops>
 #include <QWidget>
 
-namespace shell {
+namespace ui {
 
 class GradientBackground : public QWidget {
     Q_OBJECT
@@ -22,4 +22,4 @@ class GradientBackground : public QWidget {
     bool sheen_;
 };
 
-} // namespace shell
+} // namespace ui

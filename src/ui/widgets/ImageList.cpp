@@ -2,7 +2,7 @@
 
 #include "ui/widgets/Glyphs.h"
 
-namespace shell {
+namespace ui {
 
 ImageList* createStateImages(QObject* parent) {
     auto* list = new ImageList(parent);
@@ -14,4 +14,4 @@ ImageList* createStateImages(QObject* parent) {
     return list;
 }
 
-} // namespace shell
+} // namespace ui

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QVector>
 
-namespace shell {
+namespace ui {
 
 class ImageList : public QObject {
     Q_OBJECT
@@ -26,4 +26,4 @@ class ImageList : public QObject {
 // The five 16 x 16 state balls of the file trees: 0 green, 1 green, 2 blue, 3 amber, 4 red.
 ImageList* createStateImages(QObject* parent);
 
-} // namespace shell
+} // namespace ui

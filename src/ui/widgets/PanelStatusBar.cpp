@@ -1,6 +1,6 @@
 #include "ui/widgets/PanelStatusBar.h"
 
-namespace shell {
+namespace ui {
 
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent), panel_(new QLabel(this)) {
     panel_->setObjectName(QStringLiteral("Panel0"));
@@ -9,4 +9,4 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent), panel_(new
     setSizeGripEnabled(false);
 }
 
-} // namespace shell
+} // namespace ui

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
-namespace shell {
+namespace ui {
 
 class PanelStatusBar : public QStatusBar {
     Q_OBJECT
@@ -19,4 +19,4 @@ class PanelStatusBar : public QStatusBar {
     QLabel* panel_;
 };
 
-} // namespace shell
+} // namespace ui

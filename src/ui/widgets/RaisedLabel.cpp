@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace shell {
+namespace ui {
 
 namespace {
 
@@ -68,4 +68,4 @@ void RaisedLabel::paintEvent(QPaintEvent*) {
     painter.drawText(face, textFlags, text_);
 }
 
-} // namespace shell
+} // namespace ui

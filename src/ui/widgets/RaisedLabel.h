@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace shell {
+namespace ui {
 
 class RaisedLabel : public QWidget {
     Q_OBJECT
@@ -35,4 +35,4 @@ class RaisedLabel : public QWidget {
     QColor shadow_{0, 0, 0, 210};
 };
 
-} // namespace shell
+} // namespace ui

@@ -132,12 +132,12 @@ TEST(ClientWidth, LoadingALibraryOfTheOtherWidthNamesTheFileAndBothWidths) {
 TEST(ClientWidth, CandidateOfTheOtherWidthIsPassedOverForTheNextOne) {
     ScratchFolder current, program;
     const std::string sep(1, platform::separator());
-    const scripts::ClientLibraryFolders folders{current.path(), program.path() + sep, "", ""};
+    const clientlibs::ClientLibraryFolders folders{current.path(), program.path() + sep, "", ""};
 
     // The current folder comes first; its fbclient is of the other width.
     const std::string other = placeOtherWidthLibrary(current, kNames.firebird);
     const std::string own = placeOwnLibrary(program, kNames.firebird);
-    const std::string chosen = scripts::findFirebirdClient(folders);
+    const std::string chosen = clientlibs::findFirebirdClient(folders);
     EXPECT_EQ(chosen, own);
     db::DynamicLibrary library(chosen, kNames.firebird);
     EXPECT_EQ(tagOf(library), 2);
@@ -145,17 +145,17 @@ TEST(ClientWidth, CandidateOfTheOtherWidthIsPassedOverForTheNextOne) {
     // The same for the MySQL client: the private copy of the other width gives way to the client.
     placeOtherWidthLibrary(current, kNames.mysqlPrivate);
     const std::string ownMysql = placeOwnLibrary(program, kNames.mysql);
-    EXPECT_EQ(scripts::findMysqlClient(folders), ownMysql);
+    EXPECT_EQ(clientlibs::findMysqlClient(folders), ownMysql);
 }
 
 TEST(ClientWidth, OnlyOtherWidthCandidatesLeaveTheFirstOfThemToExplainItself) {
     ScratchFolder current, program;
     const std::string sep(1, platform::separator());
-    const scripts::ClientLibraryFolders folders{current.path(), program.path() + sep, "", ""};
+    const clientlibs::ClientLibraryFolders folders{current.path(), program.path() + sep, "", ""};
     placeOtherWidthLibrary(program, kNames.firebird);
     const std::string first = placeOtherWidthLibrary(current, kNames.firebird);
 
-    const std::string chosen = scripts::findFirebirdClient(folders);
+    const std::string chosen = clientlibs::findFirebirdClient(folders);
     ASSERT_EQ(chosen, first);
     try {
         db::DynamicLibrary library(chosen, kNames.firebird);

@@ -27,8 +27,8 @@ class AguardeServiceFile : public ServiceFileFixture {
     void SetUp() override {
         ServiceFileFixture::SetUp();
         // No resolution service: the window falls back to its built-in address at once.
-        HostTest::setResolutionServiceForTests("127.0.0.1", 1);
-        HostTest::resetAddressCacheForTests();
+        scriptserver::HostTest::setResolutionServiceForTests("127.0.0.1", 1);
+        scriptserver::HostTest::resetAddressCacheForTests();
         connections = std::make_unique<scripts::ScriptConnections>();
         connections->setUp("");
         window = std::make_unique<Taguarde>(nullptr, *connections);
@@ -42,7 +42,7 @@ class AguardeServiceFile : public ServiceFileFixture {
     void TearDown() override {
         window.reset();
         connections.reset();
-        HostTest::resetAddressCacheForTests();
+        scriptserver::HostTest::resetAddressCacheForTests();
         ServiceFileFixture::TearDown();
     }
 
@@ -59,8 +59,8 @@ class AguardeServiceFile : public ServiceFileFixture {
         watch.start();
         connections->local.open();
         connections->remote.open();
-        scripts::ServiceFileUser& user = *window;
-        scripts::servicoArquivo(connections->local, connections->remote, user);
+        servicefile::ServiceFileUser& user = *window;
+        servicefile::servicoArquivo(connections->local, connections->remote, user);
         connections->local.close();
         connections->remote.close();
         local.commit();
@@ -102,7 +102,7 @@ TEST_F(AguardeServiceFile, MessagesGoToPlainMessageBoxes) {
     serverRow("2024-03-25", "14:05:09");
     runWindowStep();
     EXPECT_EQ(boxes.messages(),
-              std::vector<std::string>{scripts::texts::servicoEmOutraMaquina(nome)});
+              std::vector<std::string>{servicefile::texts::servicoEmOutraMaquina(nome)});
     EXPECT_TRUE(downloadWindows.empty());
 
     // Running, but the address is gone: the download window fetches nothing.
@@ -123,7 +123,7 @@ TEST_F(AguardeServiceFile, StepWaitsKeepTheWindowPainting) {
     serviceRunning();
     versaoTable(servico);
     serverRow("2024-03-25", "14:05:09");
-    scripts::setSleeper(nullptr);
+    servicefile::setSleeper(nullptr);
     using Clock = std::chrono::steady_clock;
     Clock::duration longestGap{};
     Clock::time_point last = Clock::now();
