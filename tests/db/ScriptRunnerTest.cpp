@@ -150,22 +150,18 @@ TEST_F(ScriptRunnerTest, DefinitionsAreCommittedSoLaterStatementsCanUseThem) {
 }
 
 TEST_F(ScriptRunnerTest, DropOfAMissingObjectIsNoError) {
-    ASSERT_TRUE(run({
-        "CREATE TABLE T (A INTEGER);",
-        "DROP TABLE NAO_HA;",
-        "DROP VIEW NAO_HA;",
-        "DROP PROCEDURE NAO_HA;",
-        "DROP TRIGGER NAO_HA;",
-        "DROP GENERATOR NAO_HA;",
-        "DROP SEQUENCE NAO_HA;",
-        "DROP INDEX NAO_HA;",
-        "DROP DOMAIN NAO_HA;",
-        "DROP EXCEPTION NAO_HA;",
-        "DROP EXTERNAL FUNCTION NAO_HA;",
-        "drop function NAO_HA;",
-        "DROP ROLE NAO_HA;",
-        "INSERT INTO T VALUES (1);",
-    })) << (events.errors.empty() ? "" : events.errors.front().second);
+    std::vector<std::string> script{
+        "CREATE TABLE T (A INTEGER);", "DROP TABLE NAO_HA;",     "DROP VIEW NAO_HA;",
+        "DROP PROCEDURE NAO_HA;",      "drop procedure nao_ha;", "DROP TRIGGER NAO_HA;",
+        "DROP GENERATOR NAO_HA;",      "DROP SEQUENCE NAO_HA;",  "DROP INDEX NAO_HA;",
+        "DROP DOMAIN NAO_HA;",         "DROP EXCEPTION NAO_HA;", "DROP EXTERNAL FUNCTION NAO_HA;",
+        "DROP ROLE NAO_HA;",           "DROP FILTER NAO_HA;",    "DROP COLLATION NAO_HA;",
+    };
+    // Functions written in SQL and packages came with 3.0; 2.5 does not know the statements.
+    if (engineMajorVersion() >= 3)
+        script.insert(script.end(), {"drop function NAO_HA;", "DROP PACKAGE NAO_HA;"});
+    script.push_back("INSERT INTO T VALUES (1);");
+    ASSERT_TRUE(run(script)) << (events.errors.empty() ? "" : events.errors.front().second);
     EXPECT_EQ(runner.errorCount(), 0);
     connection.commit();
     EXPECT_EQ(committed("SELECT A FROM T"), (std::vector<std::string>{"1"}));
