@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times the script runner (script_bench) beside isql-fb -i applying the same script to fresh
-# copies of the same Firebird database. Usage: bench/script_run.sh [ROUNDS]   (default 3).
+# Times the script runner (script_bench) beside the engine's isql -i applying the same script to
+# fresh copies of the same Firebird database. Usage: bench/script_run.sh [ROUNDS]   (default 3).
 # Data sets and databases go to $DAU_BENCH_DATA (default /tmp/dau-bench-scripts; a folder on
 # /dev/shm leaves out the disk waits that both share).
 set -euo pipefail
@@ -10,6 +10,14 @@ build=$repo/build/bench
 data=${DAU_BENCH_DATA:-/tmp/dau-bench-scripts}
 rounds=${1:-3}
 isql=/usr/bin/isql-fb
+# DAU_BENCH_ENGINE=<a folder of scripts/build-firebird-engine>: both run on that Firebird engine
+# (its embedded engine and its own isql) instead of the system's.
+if [ -n "${DAU_BENCH_ENGINE:-}" ]; then
+    isql=$DAU_BENCH_ENGINE/firebird/bin/isql
+    mkdir -p "$data/lock"
+    export FIREBIRD=$DAU_BENCH_ENGINE/firebird FIREBIRD_LOCK=$data/lock
+    export LD_LIBRARY_PATH=$DAU_BENCH_ENGINE/client:$DAU_BENCH_ENGINE/firebird/lib
+fi
 
 if ! command -v /usr/bin/time >/dev/null || ! command -v bc >/dev/null; then
     apt-get install -y time bc >/dev/null
@@ -80,7 +88,7 @@ timed() {
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
-# value DATABASE SQL: the one value a query gives, read with isql-fb
+# value DATABASE SQL: the one value a query gives, read with the engine's isql
 value() {
     printf 'SET HEADING OFF;\n%s;\n' "$2" | "$isql" -q -user root -password 847305 "$1" | tr -d ' \n'
 }
@@ -99,7 +107,7 @@ for case in inserts mixed; do
         cpu+=("$(cat "$logs/$case-runner-$i.cpu")")
         grep -q "ok=1" "$logs/$case-runner-$i" || echo "$case: the runner failed" >&2
         if grep -q "Statement failed" "$logs/$case-isql-$i" "$logs/$case-isql-$i.err"; then
-            echo "$case: isql-fb failed a statement" >&2
+            echo "$case: isql failed a statement" >&2
         fi
     done
     # Both databases hold the same rows.
@@ -112,7 +120,7 @@ for case in inserts mixed; do
     a=$(value "$data/isql.fdb" "$q")
     b=$(value "$data/runner.fdb" "$q")
     [ "$a" = "$b" ] || echo "$case: databases differ: isql $a, runner $b" >&2
-    printf '%-8s isql-fb %7.3f s, CPU %6.2f s, peak RSS %6s kB | runner %7.3f s, CPU %6.2f s, peak RSS %6s kB | ratio runner/isql %5.2f [check: %s]\n' \
+    printf '%-8s isql %7.3f s, CPU %6.2f s, peak RSS %6s kB | runner %7.3f s, CPU %6.2f s, peak RSS %6s kB | ratio runner/isql %5.2f [check: %s]\n' \
         "$case" "$(median "${peer[@]}")" "$(median "${peer_cpu[@]}")" "$(median "${peer_rss[@]}")" \
         "$(median "${run[@]}")" "$(median "${cpu[@]}")" "$(median "${rss[@]}")" \
         "$(ratio "$(median "${run[@]}")" "$(median "${peer[@]}")")" "$b"

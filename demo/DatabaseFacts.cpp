@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/FirebirdConnection.h"
 #include "db/MysqlConnection.h"
+#include "scripts/ScriptConnections.h"
 #include "util/LineText.h"
 
 #include <exception>
@@ -39,8 +40,10 @@ QString joined(const std::vector<std::string>& items) {
 DatabaseFacts DatabaseFacts::of(const QString& path) {
     DatabaseFacts facts;
     try {
+        // The suite's own login: an embedded 2.5 engine checks it.
         db::FirebirdConnection connection(
-            {"Database=" + path.toStdString(), "User_Name=root", "Password=", "SQLDialect=1"});
+            {"Database=" + path.toStdString(), "User_Name=root",
+             std::string("Password=") + scripts::kLocalDatabasePassword, "SQLDialect=1"});
         connection.open();
         try {
             const db::ResultSet rows =

@@ -1,6 +1,7 @@
 #include "db/ScriptRunner.h"
 
 #include "db/DbError.h"
+#include "db/DropTarget.h"
 #include "db/FirebirdConnection.h"
 #include "db/ScriptSplitter.h"
 #include "platform/BackgroundJob.h"
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 namespace db {
 
@@ -42,7 +44,7 @@ bool isConnectionLost(const DbError& error) {
 }
 
 // The engine's "does not exist" / "not found" errors of a DROP statement.
-bool isMissingObject(const DbError& error) {
+bool hasMissingObjectCode(const DbError& error) {
     for (long code :
          {isc_dsql_table_not_found, isc_dsql_view_not_found, isc_dyn_table_not_found,
           isc_dyn_view_not_found, isc_dyn_proc_not_found, isc_dyn_trig_not_found,
@@ -53,6 +55,37 @@ bool isMissingObject(const DbError& error) {
         if (error.hasCode(code))
             return true;
     return false;
+}
+
+// Firebird 2.5's whole answer to a DROP of a missing procedure, trigger, generator, index,
+// domain, exception, function or role: "unsuccessful metadata update" and a free text, the same
+// two codes as for other failures of those DROPs.
+bool isBareMetadataFailure(const DbError& error) {
+    if (!error.hasCode(isc_no_meta_update))
+        return false;
+    for (long code : error.codes())
+        if (code != isc_no_meta_update && code != isc_random)
+            return false;
+    return true;
+}
+
+// Whether the DROP `statement` failed with `error` because its object is not there: told by the
+// engine's codes, or, where the engine gives none of its own, by the system tables. Any doubt
+// (a kind the tables cannot be asked about, a question that fails) leaves it a failure.
+bool isMissingObject(FirebirdConnection& connection, const std::string& statement,
+                     const DbError& error) {
+    if (hasMissingObjectCode(error))
+        return true;
+    if (!isBareMetadataFailure(error))
+        return false;
+    std::optional<DropTarget> target = dropTarget(statement);
+    if (!target)
+        return false;
+    try {
+        return connection.query(target->existenceQuery).value(0, "N") == "0";
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 std::string feedback(const FirebirdConnection::StatementOutcome& outcome) {
@@ -231,7 +264,7 @@ class Run {
                 throw;
             if (isLockConflict(error))
                 throw LockConflict(error);
-            if (isDropStatement(item.text) && isMissingObject(error)) {
+            if (isDropStatement(item.text) && isMissingObject(connection_, item.text, error)) {
                 output("Nothing to drop: " +
                            (error.lines().empty() ? error.what() : error.lines().back()),
                        ConsoleKind::Feedback);

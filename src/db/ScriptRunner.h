@@ -14,7 +14,8 @@
 // EXIT, QUIT ...) are echoed and skipped; the connection's dialect 1 and the runner's own rules
 // stay in force. INPUT, SHELL, CONNECT, CREATE/DROP DATABASE fail as a statement would. PAUSE
 // [text] is the one command that prompts (consoleInput); the engine's statements never do.
-// A DROP whose object does not exist (told by the engine's error codes) is no error.
+// A DROP whose object does not exist is no error: told by the engine's error codes, or by the
+// system tables where the engine (2.5) names no code of its own for it.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The script runner against the engine's own command-line tool: each script of the corpus is
 // applied to one fresh database by the runner and to another by isql-fb; both databases must then
-// hold the same definitions and rows.
+// hold the same definitions and rows. A run against another engine names that engine's isql in
+// DAU_TEST_ISQL, so each engine is compared with its own tool.
 #include "ScratchFolder.h"
 #include "db/FirebirdConnection.h"
 #include "db/ScriptRunner.h"
@@ -106,8 +107,10 @@ std::string databaseText(const std::string& database) {
 }
 
 TEST(IsqlComparisonTest, RunnerAndCommandLineToolBuildTheSameDatabase) {
-    const std::string isql = "/usr/bin/isql-fb";
-    ASSERT_TRUE(std::filesystem::exists(isql)) << "scripts/setup installs firebird3.0-utils";
+    const char* engineIsql = std::getenv("DAU_TEST_ISQL");
+    const std::string isql = engineIsql ? engineIsql : "/usr/bin/isql-fb";
+    ASSERT_TRUE(std::filesystem::exists(isql))
+        << isql << ": scripts/setup installs firebird3.0-utils";
     std::vector<std::string> scripts;
     for (const auto& entry : std::filesystem::directory_iterator(DAU_ISQL_CORPUS))
         scripts.push_back(entry.path().string());
@@ -143,7 +146,7 @@ TEST(IsqlComparisonTest, RunnerAndCommandLineToolBuildTheSameDatabase) {
         std::string toolOutput;
         for (const std::string& line : fileLines(log))
             toolOutput += line + "\n";
-        EXPECT_EQ(runnerText, databaseText(byTool)) << "isql-fb said:\n" << toolOutput;
+        EXPECT_EQ(runnerText, databaseText(byTool)) << isql << " said:\n" << toolOutput;
         // Guard against two empty databases agreeing.
         EXPECT_NE(runnerText.find("== rows of"), std::string::npos);
     }

@@ -88,6 +88,15 @@ class ScriptRunnerTest : public testing::Test {
         return values;
     }
 
+    // The major version of the engine the tests run against (2 for 2.5, 3 for 3.0 ...).
+    int engineMajorVersion() {
+        std::string version =
+            connection
+                .query("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') AS V FROM RDB$DATABASE")
+                .value(0, "V");
+        return std::stoi(version);
+    }
+
     ScratchFolder folder;
     std::string database = folder.file("DADOS.FDB");
     FirebirdConnection connection{localParams(database)};
@@ -141,22 +150,18 @@ TEST_F(ScriptRunnerTest, DefinitionsAreCommittedSoLaterStatementsCanUseThem) {
 }
 
 TEST_F(ScriptRunnerTest, DropOfAMissingObjectIsNoError) {
-    ASSERT_TRUE(run({
-        "CREATE TABLE T (A INTEGER);",
-        "DROP TABLE NAO_HA;",
-        "DROP VIEW NAO_HA;",
-        "DROP PROCEDURE NAO_HA;",
-        "DROP TRIGGER NAO_HA;",
-        "DROP GENERATOR NAO_HA;",
-        "DROP SEQUENCE NAO_HA;",
-        "DROP INDEX NAO_HA;",
-        "DROP DOMAIN NAO_HA;",
-        "DROP EXCEPTION NAO_HA;",
-        "DROP EXTERNAL FUNCTION NAO_HA;",
-        "drop function NAO_HA;",
-        "DROP ROLE NAO_HA;",
-        "INSERT INTO T VALUES (1);",
-    })) << (events.errors.empty() ? "" : events.errors.front().second);
+    std::vector<std::string> script{
+        "CREATE TABLE T (A INTEGER);", "DROP TABLE NAO_HA;",     "DROP VIEW NAO_HA;",
+        "DROP PROCEDURE NAO_HA;",      "drop procedure nao_ha;", "DROP TRIGGER NAO_HA;",
+        "DROP GENERATOR NAO_HA;",      "DROP SEQUENCE NAO_HA;",  "DROP INDEX NAO_HA;",
+        "DROP DOMAIN NAO_HA;",         "DROP EXCEPTION NAO_HA;", "DROP EXTERNAL FUNCTION NAO_HA;",
+        "DROP ROLE NAO_HA;",           "DROP FILTER NAO_HA;",    "DROP COLLATION NAO_HA;",
+    };
+    // Functions written in SQL and packages came with 3.0; 2.5 does not know the statements.
+    if (engineMajorVersion() >= 3)
+        script.insert(script.end(), {"drop function NAO_HA;", "DROP PACKAGE NAO_HA;"});
+    script.push_back("INSERT INTO T VALUES (1);");
+    ASSERT_TRUE(run(script)) << (events.errors.empty() ? "" : events.errors.front().second);
     EXPECT_EQ(runner.errorCount(), 0);
     connection.commit();
     EXPECT_EQ(committed("SELECT A FROM T"), (std::vector<std::string>{"1"}));
@@ -170,6 +175,37 @@ TEST_F(ScriptRunnerTest, DropOfAMissingObjectIsNoError) {
         EXPECT_FALSE(runner.run(fresh)) << statement;
         EXPECT_EQ(runner.errorCount(), 1) << statement;
     }
+}
+
+// A DROP that fails while its object is there stays an error, also where the engine's answer
+// carries no code of its own (2.5 says only "unsuccessful metadata update" and a text).
+TEST_F(ScriptRunnerTest, ADropOfAnObjectInUseIsAnError) {
+    ASSERT_TRUE(run({
+        "CREATE DOMAIN D_VALOR INTEGER;",
+        "CREATE TABLE T (A D_VALOR);",
+        "CREATE EXCEPTION E_ERRO 'erro';",
+        "SET TERM ^ ;",
+        "CREATE PROCEDURE P_BASE AS BEGIN EXIT; END^",
+        "CREATE PROCEDURE P_USA AS BEGIN EXECUTE PROCEDURE P_BASE; EXCEPTION E_ERRO; END^",
+        "SET TERM ; ^",
+    })) << (events.errors.empty() ? "" : events.errors.front().second);
+    const std::pair<const char*, const char*> cases[] = {
+        {"DROP DOMAIN D_VALOR;", "SELECT RDB$FIELD_NAME FROM RDB$FIELDS "
+                                 "WHERE RDB$FIELD_NAME = 'D_VALOR'"},
+        {"drop procedure p_base;", "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES "
+                                   "WHERE RDB$PROCEDURE_NAME = 'P_BASE'"},
+        {"DROP EXCEPTION E_ERRO;", "SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS "
+                                   "WHERE RDB$EXCEPTION_NAME = 'E_ERRO'"},
+    };
+    for (const auto& [statement, stillThere] : cases) {
+        Recorder fresh;
+        runner.script() = {statement, "INSERT INTO T VALUES (1);"};
+        EXPECT_FALSE(runner.run(fresh)) << statement;
+        EXPECT_EQ(runner.errorCount(), 1) << statement;
+        EXPECT_EQ(committed(stillThere).size(), 1u) << statement;
+    }
+    connection.commit();
+    EXPECT_TRUE(committed("SELECT A FROM T").empty());
 }
 
 TEST_F(ScriptRunnerTest, StopsAtTheFirstFailingStatementWithTheEngineText) {
@@ -204,18 +240,22 @@ TEST_F(ScriptRunnerTest, StopsAtTheFirstFailingStatementWithTheEngineText) {
 }
 
 TEST_F(ScriptRunnerTest, AFailingDefinitionIsUndoneAloneAndTheWorkBeforeItKept) {
-    // The engine checks a new NOT NULL column against existing rows only at commit.
-    EXPECT_FALSE(run({
-        "CREATE TABLE T (A INTEGER);",
-        "INSERT INTO T VALUES (1);",
-        "ALTER TABLE T ADD B INTEGER NOT NULL;",
-    }));
-    EXPECT_EQ(runner.errorCount(), 1);
+    // The engine checks a new NOT NULL column against existing rows only at commit. Whether it
+    // refuses the column at all depends on its version: 2.5 accepts it (the rows then read 0).
+    const bool refused = engineMajorVersion() >= 3;
+    EXPECT_EQ(run({
+                  "CREATE TABLE T (A INTEGER);",
+                  "INSERT INTO T VALUES (1);",
+                  "ALTER TABLE T ADD B INTEGER NOT NULL;",
+              }),
+              !refused);
+    EXPECT_EQ(runner.errorCount(), refused ? 1 : 0);
     connection.commit();
     EXPECT_EQ(committed("SELECT A FROM T"), (std::vector<std::string>{"1"}));
-    EXPECT_TRUE(committed("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
-                          "WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'B'")
-                    .empty());
+    EXPECT_EQ(committed("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+                        "WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'B'")
+                  .size(),
+              refused ? 0u : 1u);
 }
 
 TEST_F(ScriptRunnerTest, EchoesFeedsBackAndKeepsClientCommandsFromTheEngine) {
