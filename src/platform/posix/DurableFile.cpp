@@ -1,0 +1,82 @@
+#include "platform/DurableFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+// fdatasync keeps going after a signal interrupted it.
+bool syncData(int fd) {
+    int result = 0;
+    do {
+        result = ::fdatasync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// A file's data through a descriptor opened for it alone; Linux flushes a file's data through
+// any descriptor of it, a read-only one too.
+bool syncPath(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = flags & O_DIRECTORY ? ::fsync(fd) == 0 : syncData(fd);
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool flushOpenFile(std::FILE* file) {
+    return file && std::fflush(file) == 0 && syncData(::fileno(file));
+}
+
+bool flushFile(const fs::path& path) {
+    return syncPath(path, O_RDONLY);
+}
+
+std::vector<bool> flushFiles(const std::vector<fs::path>& paths) {
+    std::vector<int> fds;
+    fds.reserve(paths.size());
+    for (const fs::path& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#ifdef __linux__
+        // Every file's blocks are placed before the first fdatasync commits the journal, so that
+        // one commit holds them all and the later fdatasyncs find theirs done.
+        if (fd >= 0)
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+        fds.push_back(fd);
+    }
+    std::vector<bool> ok;
+    ok.reserve(paths.size());
+    for (const int fd : fds) {
+        ok.push_back(fd >= 0 && syncData(fd));
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return ok;
+}
+
+bool flushFolder(const fs::path& folder) {
+    return syncPath(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool moveOver(const fs::path& from, const fs::path& to, std::string* error) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform
