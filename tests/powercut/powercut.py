@@ -27,7 +27,8 @@ SERVICE = "DodiDidoDarorudUve"
 FTP_PASSWORD = "remsup2026"
 # The cuts, in the order they run (the failing script's is last: it leaves the script on the
 # server).
-CASES = ["after-run", "program-file", "service-download", "swap-record", "failing-script"]
+CASES = ["after-run", "program-file", "service-download", "swap-record", "failing-script",
+         "failing-script-end"]
 
 
 def log(text):
@@ -72,14 +73,16 @@ def fsync_tree(top):
         os.close(fd)
 
 
-def describe(data, old, new):
-    """What a file under its final name holds, of its two versions."""
+def describe(data, old, new, also=None):
+    """What a file under its final name holds, of its two versions (or a third whole one)."""
     if data is None:
         return "missing"
     if new is not None and data == new:
         return "new"
     if old is not None and data == old:
         return "old"
+    if also is not None and data == also[1]:
+        return also[0]
     if not data:
         return "EMPTY"
     whole = max(len(v) for v in (old, new) if v is not None)
@@ -108,8 +111,8 @@ class Servers:
         self.sql_file(os.path.join(ROOT, "scripts/demo-data/mssistema.sql"))
         self.processes = []
         # The update tree: files newer than the installation's, one the same, one in each
-        # subfolder and the company launcher. Sent at 2 MB/s, so that a cut finds a transfer
-        # under way.
+        # subfolder and the company launcher. Sent at about 1 MB/s, so that a cut finds a
+        # transfer under way.
         self.ftp_root = os.path.join(work, "ftp")
         for sub in ("fiscal/Arquivos_dlls", "fiscal/NFe", "VezuZorudo"):
             os.makedirs(os.path.join(self.ftp_root, sub))
@@ -131,7 +134,7 @@ class Servers:
         os.makedirs(state)
         self.processes.append(subprocess.Popen(
             [PYTHON, os.path.join(ROOT, "tests/fixtures/ftp_server.py"), state, self.ftp_root,
-             FTP_PASSWORD, "--rate", "2000000"]))
+             FTP_PASSWORD, "--rate", "1000000"]))
         self.ftp_port = self.port_of(state)
         # The service program's new version, offered at about 1.5 MB/s.
         www = os.path.join(work, "www")
@@ -250,6 +253,8 @@ class Installation:
         self.versions["Servico/ServicoFiscal.exe"] = (self.servers.service_old,
                                                       self.servers.service_new)
         self.versions["Servico/ServicoFiscal.exe_old"] = (None, self.servers.service_old)
+        # A swap of a second run that finds its file new but not recorded copies the new version.
+        self.also = {"Servico/ServicoFiscal.exe_old": ("copy of the new", self.servers.service_new)}
 
     def write(self, relative, data, stamp=None):
         path = os.path.join(self.inst, relative)
@@ -308,7 +313,7 @@ class Installation:
         return open(path, "rb").read() if os.path.isfile(path) else None
 
     def states(self):
-        return {name: describe(self.on_disk(name), old, new)
+        return {name: describe(self.on_disk(name), old, new, self.also.get(name))
                 for name, (old, new) in self.versions.items()}
 
     def reports(self):
@@ -338,9 +343,9 @@ class Installation:
 
 
 def report_whole(data):
-    """A script-error report holds its head and the whole script."""
+    """A script-error report holds its head and the whole script, down to the version's mark."""
     text = data.decode("latin-1")
-    return text.startswith("/* ERRO: ") and "COMMIT WORK;" in text and text.endswith("\r\n")
+    return text.startswith("/* ERRO: ") and text.endswith("update versao set versao='0046';\r\n")
 
 
 def run_case(case, work, lazyfs, servers):
@@ -350,28 +355,33 @@ def run_case(case, work, lazyfs, servers):
     rows = []
     try:
         process = inst.start_run("run1")
-        backing = os.path.join(inst.backing, "SIS")
+        # What the updater does is watched through the mount, which shows its files at once.
+        seen = inst.inst
         if case == "after-run":
             code = process.wait(300)
             what = "after the run ended (exit %d)" % code
         elif case == "program-file":
-            temp = os.path.join(backing, "DaltraPDV.exe.dau-tmp")
-            wait_for("DaltraPDV.exe to download", lambda: os.path.exists(temp), 120, process)
-            time.sleep(0.3)
+            temp = os.path.join(seen, "DaltraPDV.exe.dau-tmp")
+            wait_for("DaltraPDV.exe to download",
+                     lambda: os.path.exists(temp) and os.path.getsize(temp) > 500000, 120, process)
             what = "while DaltraPDV.exe downloaded"
         elif case == "service-download":
-            temp = os.path.join(backing, "Servico", "ServicoFiscal.exe.dau-tmp")
-            wait_for("the service program to download", lambda: os.path.exists(temp), 180,
-                     process)
-            time.sleep(0.5)
+            temp = os.path.join(seen, "Servico", "ServicoFiscal.exe.dau-tmp")
+            wait_for("the service program to download",
+                     lambda: os.path.exists(temp) and os.path.getsize(temp) > 1000000, 180, process)
             what = "while ServicoFiscal.exe downloaded"
         elif case == "swap-record":
-            target = os.path.join(backing, "Servico", "ServicoFiscal.exe")
+            target = os.path.join(seen, "Servico", "ServicoFiscal.exe")
             wait_for("the swap", lambda: os.path.isfile(target) and
-                     os.path.getsize(target) == len(servers.service_new), 180, process)
+                     os.path.getsize(target) == len(servers.service_new) and
+                     not os.path.exists(target + ".dau-tmp"), 180, process)
             what = "between the service program's swap and its record"
+        elif case == "failing-script-end":
+            code = process.wait(300)
+            what = "after the run ended at the failing script (exit %d)" % code
         else:
-            wait_for("the script-error report", lambda: inst.reports(), 180, process)
+            wait_for("the script-error report", lambda: any(
+                n.startswith("SCRIPT_ERRO_") for n in os.listdir(seen)), 180, process)
             what = "right after the failing script's report appeared"
         # The power cut: the updater stops where it is and the unsynced bytes are gone.
         if process.poll() is None:
@@ -391,7 +401,7 @@ def run_case(case, work, lazyfs, servers):
             if not report_whole(inst.on_disk(report)):
                 problems.append("%s after the cut of %s: not whole (%d bytes)"
                                 % (report, case, len(inst.on_disk(report))))
-        if case == "failing-script" and versao_after_cut == "0046" and not reports:
+        if case.startswith("failing-script") and versao_after_cut == "0046" and not reports:
             problems.append("the failed version 0046 is marked without its report")
         if case == "swap-record" and record_after_cut:
             log("   (the cut came after the record; the case did not cut where it meant to)")
@@ -410,14 +420,14 @@ def run_case(case, work, lazyfs, servers):
         after_second = inst.states()
         record_after_second = inst.record()
         run_log = inst.run_log().decode("utf-8", "replace")
-        if case == "failing-script":
+        if case.startswith("failing-script"):
             expected_code = 3  # a report lies in the start folder: the updater refuses to run
             if not reports or not all(report_whole(inst.on_disk(r)) for r in reports):
                 problems.append("the report is not whole before the second run")
         else:
             expected_code = 0
             for name, state in after_second.items():
-                if state != "new":
+                if state != "new" and state != inst.also.get(name, ("new",))[0]:
                     problems.append("%s after the second run of %s: %s" % (name, case, state))
             if record_after_second != 1:
                 problems.append("%d download records after the second run of %s"
@@ -448,21 +458,23 @@ def main():
     work = tempfile.mkdtemp(prefix="daltra-powercut.")
     servers = Servers(work, build)
     all_rows, all_problems = [], []
+    failing_loaded = False
     try:
         for case in CASES:
             if case not in cases:
                 continue
-            if case == "failing-script":
+            if case.startswith("failing-script") and not failing_loaded:
                 servers.sql_file(os.path.join(ROOT, "scripts/demo-data/failing-script.sql"))
+                failing_loaded = True
             rows, problems = run_case(case, work, lazyfs, servers)
             all_rows += rows
             all_problems += problems
     finally:
         servers.stop()
     log("")
-    log("%-17s %-31s %-28s %s" % ("cut", "file", "after the cut", "after a second run"))
+    log("%-18s %-31s %-28s %s" % ("cut", "file", "after the cut", "after a second run"))
     for row in all_rows:
-        log("%-17s %-31s %-28s %s" % row)
+        log("%-18s %-31s %-28s %s" % row)
     log("")
     if all_problems:
         for problem in all_problems:
