@@ -77,6 +77,10 @@ bool FtpTempFile::write(const char* data, std::size_t size) {
         writeError_ = "Cannot write file " + pathText(temp_) + ": " + std::strerror(errno);
         return false;
     }
+    // A large file goes to the disk while it arrives, not all at its flush.
+    constexpr std::int64_t kFlushStep = 8 << 20;
+    if ((written_ + static_cast<std::int64_t>(size)) / kFlushStep != written_ / kFlushStep)
+        platform::startFlush(file_);
     written_ += static_cast<std::int64_t>(size);
     return true;
 }

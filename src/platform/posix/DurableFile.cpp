@@ -39,6 +39,15 @@ bool flushOpenFile(std::FILE* file) {
     return file && std::fflush(file) == 0 && syncData(::fileno(file));
 }
 
+void startFlush(std::FILE* file) {
+#ifdef __linux__
+    if (file && std::fflush(file) == 0)
+        ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+}
+
 bool flushFile(const fs::path& path) {
     return syncPath(path, O_RDONLY);
 }

@@ -36,6 +36,10 @@ bool flushOpenFile(std::FILE* file) {
     return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }
 
+void startFlush(std::FILE*) {
+    // Windows writes its cache back on its own; FlushFileBuffers at the end waits for the rest.
+}
+
 bool flushFile(const fs::path& path) {
     // FlushFileBuffers wants a handle that may write.
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE,
