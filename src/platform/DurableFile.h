@@ -20,8 +20,8 @@ inline constexpr const char* kTemporarySuffix = ".dau-tmp";
 bool flushOpenFile(std::FILE* file);
 
 // Starts writing to the disk what was written through `file` so far, without waiting for it
-// (sync_file_range on Linux; nothing elsewhere): a large download then finds little left to do
-// at its flush.
+// (sync_file_range on a thread of its own on Linux; nothing elsewhere): a large download then
+// finds little left to do at its flush.
 void startFlush(std::FILE* file);
 
 // Sends the bytes of the closed file at `path` to the disk (the same calls, on a handle opened

@@ -1,10 +1,14 @@
 #include "platform/DurableFile.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -33,6 +37,48 @@ bool syncPath(const fs::path& path, int flags) {
     return ok;
 }
 
+#ifdef __linux__
+// Write-back started from a thread of its own: sync_file_range may wait for the disk's queue,
+// which the download must not. Each job holds a duplicate of the file's descriptor, so the file
+// may be closed meanwhile.
+class WriteBack {
+  public:
+    static WriteBack& instance() {
+        // Never destroyed: its thread may still be waiting when the program ends.
+        static WriteBack* const writeBack = new WriteBack;
+        return *writeBack;
+    }
+    void post(int fd) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(fd);
+        }
+        changed_.notify_one();
+    }
+
+  private:
+    WriteBack() {
+        std::thread([this] { run(); }).detach();
+    }
+    [[noreturn]] void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !pending_.empty(); });
+            const int fd = pending_.front();
+            pending_.pop_front();
+            lock.unlock();
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<int> pending_;
+};
+#endif
+
 } // namespace
 
 bool flushOpenFile(std::FILE* file) {
@@ -41,8 +87,11 @@ bool flushOpenFile(std::FILE* file) {
 
 void startFlush(std::FILE* file) {
 #ifdef __linux__
-    if (file && std::fflush(file) == 0)
-        ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!file || std::fflush(file) != 0)
+        return;
+    const int fd = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0)
+        WriteBack::instance().post(fd);
 #else
     (void)file;
 #endif
