@@ -60,6 +60,10 @@ bool copyFileDurably(const std::filesystem::path& from, const std::filesystem::p
 bool writeFileDurably(const std::filesystem::path& path, const std::string& bytes,
                       std::string* error = nullptr);
 
+// The path of an 8-bit path text of the program (the ANSI code page on Windows, UTF-8 on POSIX),
+// for the calls above.
+std::filesystem::path systemPath(const std::string& text);
+
 // The size of the file at `path` in bytes; -1 when there is no such file.
 std::int64_t fileSize(const std::filesystem::path& path);
 

@@ -59,7 +59,7 @@ void flushToDisk(State& s) {
         return;
     }
     s.logger->flush();
-    platform::flushFile(s.path);
+    platform::flushFile(platform::systemPath(s.path));
 }
 
 void flushAtExit() {

@@ -121,7 +121,8 @@ ReportWrite writeReport(const std::string& path, const std::vector<std::string>&
     // Written beside it under a short name (the report's own may already be as long as a name
     // can be; not one the start looks for as a report) and moved into place only once on the disk:
     // a power cut never leaves an empty report, nor the failed version marked without its report.
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path target = platform::systemPath(path);
+    const std::filesystem::path folder = target.parent_path();
     const std::filesystem::path temporary =
         folder / (std::string("relatorio-erro") + platform::kTemporarySuffix);
 #ifdef _WIN32
@@ -149,7 +150,7 @@ ReportWrite writeReport(const std::string& path, const std::vector<std::string>&
         writeErrno = errno != 0 ? errno : EIO;
     }
     std::string moveError;
-    if (!flushed || !platform::replaceFile(temporary, path, &moveError)) {
+    if (!flushed || !platform::replaceFile(temporary, target, &moveError)) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         result.problem =

@@ -24,7 +24,8 @@ bool writeDayCacheFile(const CalendarDate& date, const std::string& address) {
     // An existing file keeps its name as written on disk.
     const std::string target =
         discovery::findInCurrentFolder(kDayCacheFileName).value_or(kDayCacheFileName);
-    return platform::writeFileDurably(target, formatShortDate(date) + "\r\n" + address + "\r\n");
+    return platform::writeFileDurably(platform::systemPath(target),
+                                      formatShortDate(date) + "\r\n" + address + "\r\n");
 }
 
 } // namespace scripts

@@ -199,10 +199,10 @@ enum class Restore { Done, BackupNotWhole, Failed };
 Restore restoreOld(const std::string& arquivo, std::int64_t madeFrom = -1) {
     const std::string antigo = onDisk(arquivo + "_old");
     const std::string alvo = onDisk(arquivo);
-    const std::int64_t size = platform::fileSize(antigo);
+    const std::int64_t size = platform::fileSize(platform::systemPath(antigo));
     if (size <= 0 || (madeFrom >= 0 && size != madeFrom) || !platform::beginsAsProgram(antigo))
         return Restore::BackupNotWhole;
-    if (!platform::copyFileDurably(antigo, alvo))
+    if (!platform::copyFileDurably(platform::systemPath(antigo), platform::systemPath(alvo)))
         return Restore::Failed;
     keepPermissions(antigo, alvo);
     return Restore::Done;
@@ -275,8 +275,8 @@ bool swapFile(const std::string& arquivo, const std::string& rNome, const std::s
     // The copy of the running version is whole on the disk before the file is touched, and the
     // file itself stays until the download's new file, on the disk too, is moved over it.
     const std::string antigo = onDisk(arquivo + "_old");
-    const std::int64_t tamanho = platform::fileSize(arquivo);
-    if (!platform::copyFileDurably(arquivo, antigo)) {
+    const std::int64_t tamanho = platform::fileSize(platform::systemPath(arquivo));
+    if (!platform::copyFileDurably(platform::systemPath(arquivo), platform::systemPath(antigo))) {
         mensagens.add(texts::copiaNaoFeita(platform::systemTextToUtf8(arquivo),
                                            platform::systemTextToUtf8(antigo)));
         return false;
@@ -381,7 +381,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     Mensagens mensagens;
     bool novo = false; // the downloaded file is in place
     // What the copy of the running version must hold to be put back.
-    const std::int64_t tamanhoAnterior = platform::fileSize(*arquivo);
+    const std::int64_t tamanhoAnterior = platform::fileSize(platform::systemPath(*arquivo));
     try {
         runlog::info("Parando o serviço " + std::string(kServiceName) + " para trocar " +
                      platform::systemTextToUtf8(*arquivo));

@@ -102,7 +102,8 @@ void removeTemporarios() {
 // may not be in place yet: the size checked against the listing is the one told then.
 void logFetched(const std::string& name, const std::string& path, std::int64_t listedSize,
                 std::chrono::steady_clock::duration took) {
-    const std::int64_t bytes = listedSize >= 0 ? listedSize : platform::fileSize(path);
+    const std::int64_t bytes =
+        listedSize >= 0 ? listedSize : platform::fileSize(platform::systemPath(path));
     const double seconds = std::chrono::duration<double>(took).count();
     char tempo[32];
     std::snprintf(tempo, sizeof tempo, "%.1f", seconds);
@@ -348,7 +349,8 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
                     if (const auto atual = platform::findPath(kLauncherFile)) {
                         const std::string copia =
                             platform::findPath(kLauncherOldFile).value_or(kLauncherOldFile);
-                        if (!platform::copyFileDurably(*atual, copia)) {
+                        if (!platform::copyFileDurably(platform::systemPath(*atual),
+                                                       platform::systemPath(copia))) {
                             throw std::runtime_error(copiaNaoGuardada());
                         }
                     }

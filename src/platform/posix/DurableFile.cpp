@@ -81,6 +81,10 @@ class WriteBack {
 
 } // namespace
 
+fs::path systemPath(const std::string& text) {
+    return fs::path(text);
+}
+
 bool flushOpenFile(std::FILE* file) {
     return file && std::fflush(file) == 0 && syncData(::fileno(file));
 }

@@ -1,4 +1,5 @@
 #include "platform/DurableFile.h"
+#include "platform/windows/AnsiText.h"
 
 #include <io.h>
 #include <windows.h>
@@ -28,6 +29,10 @@ std::string systemReason(DWORD code) {
 }
 
 } // namespace
+
+fs::path systemPath(const std::string& text) {
+    return fs::path(toWide(text));
+}
 
 bool flushOpenFile(std::FILE* file) {
     if (!file || std::fflush(file) != 0)
