@@ -204,12 +204,8 @@ class Installation:
             [lazyfs, self.mount, "--config-path", config, "-o", "allow_other", "-o",
              "modules=subdir", "-o", "subdir=" + self.backing, "-f"],
             stdout=open(os.path.join(self.dir, "lazyfs.out"), "w"), stderr=subprocess.STDOUT)
-        wait_for("the LazyFS mount", lambda: os.path.ismount(self.mount), 20, self.lazyfs)
-        wait_for("the LazyFS fifo", lambda: os.path.exists(self.fifo), 20, self.lazyfs)
         self.inst = os.path.join(self.mount, "SIS")
         self.service_file = os.path.join(self.inst, "Servico", "ServicoFiscal.exe")
-        self.lay_out()
-        self.make_database()
         self.env = dict(os.environ,
                         DALTRA_ALIAS_FILE=os.path.join(self.dir, "aliases.ini"),
                         PATH=os.path.join(servers.build, "tests/servicefile/fakebin") + ":" +
@@ -218,10 +214,18 @@ class Installation:
                         DAU_FAKE_SERVICE_SECONDS="3600",
                         DAU_FAKE_SYSTEMCTL_LOG=os.path.join(self.dir, "systemctl.log"),
                         QT_QPA_PLATFORM="offscreen")
-        # The installation as it stood the day before: on the disk, whole.
-        fsync_tree(self.inst)
-        self.clear_cache()
-        self.service("start")
+        try:
+            wait_for("the LazyFS mount", lambda: os.path.ismount(self.mount), 20, self.lazyfs)
+            wait_for("the LazyFS fifo", lambda: os.path.exists(self.fifo), 20, self.lazyfs)
+            self.lay_out()
+            self.make_database()
+            # The installation as it stood the day before: on the disk, whole.
+            fsync_tree(self.inst)
+            self.clear_cache()
+            self.service("start")
+        except BaseException:
+            self.close()
+            raise
 
     def lay_out(self):
         inst = self.inst
