@@ -293,6 +293,22 @@ class Installation:
     def service(self, verb):
         subprocess.run(["systemctl", verb, SERVICE], cwd=os.path.dirname(self.service_file),
                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if verb == "start":
+            # Started detached: the updater must find it running, as after a machine's start.
+            try:
+                wait_for("the service to run", self.service_runs, 10)
+            except RuntimeError:
+                pass  # a file that does not run: the run that follows shows what it makes of it
+
+    def service_runs(self):
+        for pid in os.listdir("/proc"):
+            if pid.isdigit():
+                try:
+                    if os.readlink("/proc/%s/exe" % pid) == self.service_file:
+                        return True
+                except OSError:
+                    pass
+        return False
 
     def clear_cache(self):
         before = self.acknowledged()
