@@ -1,5 +1,6 @@
 #include "ftpupdate/LocalFolderIndex.h"
 
+#include "platform/DurableFile.h"
 #include "platform/FileTimes.h"
 #include "platform/NameCase.h"
 
@@ -24,15 +25,29 @@ LocalFolderIndex::LocalFolderIndex(const std::string& folder) : folder_(folder) 
     }
 }
 
-std::optional<double> LocalFolderIndex::modifiedTime(const std::string& name) const {
+std::optional<std::string> LocalFolderIndex::pathOf(const std::string& name) const {
     const fs::path base = folder_.empty() ? fs::path(".") : fs::path(folder_);
     std::error_code ec;
     if (fs::is_regular_file(base / name, ec))
-        return platform::fileModifiedTime((base / name).string());
+        return (base / name).string();
     const auto found = byUpperName_.find(platform::upperAscii(name));
     if (found == byUpperName_.end())
         return std::nullopt;
-    return platform::fileModifiedTime((base / found->second).string());
+    return (base / found->second).string();
+}
+
+std::optional<double> LocalFolderIndex::modifiedTime(const std::string& name) const {
+    const std::optional<std::string> path = pathOf(name);
+    return path ? platform::fileModifiedTime(*path) : std::nullopt;
+}
+
+std::optional<std::int64_t> LocalFolderIndex::size(const std::string& name) const {
+    const std::optional<std::string> path = pathOf(name);
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec))
+        return std::nullopt;
+    const std::int64_t bytes = platform::fileSize(*path);
+    return bytes < 0 ? std::nullopt : std::optional<std::int64_t>(bytes);
 }
 
 } // namespace ftpupdate

@@ -74,6 +74,10 @@ bool timesDiffer(double localTime, double remoteTime) {
     return ms < 3'599'000 || ms > 3'600'999;
 }
 
+bool sizesDiffer(std::optional<std::int64_t> localSize, std::int64_t listedSize) {
+    return localSize && listedSize >= 0 && *localSize != listedSize;
+}
+
 namespace {
 
 template <typename LocalTime>

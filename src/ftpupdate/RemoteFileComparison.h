@@ -5,6 +5,8 @@
 #include "ftpupdate/LocalFolderIndex.h"
 #include "util/DateTime.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ double correctedRemoteTime(const std::string& name, const ListingEntry& entry, i
 // Whether two times differ enough to fetch: not within the same minute, and not one hour apart
 // (59:59 up to 1:00:00.999, either way).
 bool timesDiffer(double localTime, double remoteTime);
+
+// Whether a local file's size shows that it is not the listed file (a cut or a full disk left it
+// short, though dated as the server lists it): both sizes known and different.
+bool sizesDiffer(std::optional<std::int64_t> localSize, std::int64_t listedSize);
 
 // Yes = fetch the remote file `name`. The local file of that name in the current folder is
 // compared (as today at 00:00 when it is missing). The subfolder entries "Arquivos_dlls", "NFe"

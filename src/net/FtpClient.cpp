@@ -527,7 +527,7 @@ std::int64_t FtpClient::Size(const std::string& name) {
 }
 
 void FtpClient::Get(const std::string& remoteName, const std::string& localPath,
-                    std::int64_t expectedSize) {
+                    std::int64_t expectedSize, std::optional<double> modified) {
     impl_->requireSession();
     impl_->requireAlive();
     if (!safeRemoteName(remoteName))
@@ -566,7 +566,7 @@ void FtpClient::Get(const std::string& remoteName, const std::string& localPath,
     }
     if (error.empty()) {
         try {
-            temp.replaceTarget();
+            temp.replaceTarget(modified, replaceQueue);
         } catch (const FtpError& e) {
             error = e.what();
         }

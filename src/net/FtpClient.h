@@ -8,8 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class ReplaceQueue;
+}
 
 namespace net {
 
@@ -76,6 +81,9 @@ class FtpClient {
     // A command or transfer that receives nothing for this long fails.
     int NoDataTimeoutSeconds = 120;
     FtpEvents events;
+    // When set, a fetched file is flushed and moved into place by this queue while the next
+    // command goes on; its finish() tells which of them failed. Otherwise Get does it itself.
+    platform::ReplaceQueue* replaceQueue = nullptr;
 
     // Opens the control connection and logs in; FtpError with the server's or the system's text.
     void Connect();
@@ -90,9 +98,11 @@ class FtpClient {
     // Fetches `remoteName` into `localPath`, replacing it only once the whole file arrived and
     // its byte count matches `expectedSize` (when not negative, e.g. the size a listing gave) or
     // else the size Size() just gave for it. FtpError otherwise; the old local file is then left
-    // as it was. Costs the data connection and RETR (and TYPE I once after a listing).
+    // as it was. The new file is dated `modified` (a local date-time) when given, before it takes
+    // the old one's place, and is on the disk before it does. Costs the data connection and RETR
+    // (and TYPE I once after a listing).
     void Get(const std::string& remoteName, const std::string& localPath,
-             std::int64_t expectedSize = -1);
+             std::int64_t expectedSize = -1, std::optional<double> modified = std::nullopt);
     bool Connected() const;
     // True from a loss (see FtpConnectionLost) until the next Connect: every call then fails at
     // once.

@@ -2,6 +2,8 @@
 
 #include "net/FtpClient.h"
 #include "net/FtpUrl.h"
+#include "platform/FileTimes.h"
+#include "platform/ReplaceQueue.h"
 
 #include <cerrno>
 #include <cstring>
@@ -75,19 +77,41 @@ bool FtpTempFile::write(const char* data, std::size_t size) {
         writeError_ = "Cannot write file " + pathText(temp_) + ": " + std::strerror(errno);
         return false;
     }
+    // A large file goes to the disk while it arrives, not all at its flush.
+    constexpr std::int64_t kFlushStep = 8 << 20;
+    if ((written_ + static_cast<std::int64_t>(size)) / kFlushStep != written_ / kFlushStep)
+        platform::startFlush(file_);
     written_ += static_cast<std::int64_t>(size);
     return true;
 }
 
-void FtpTempFile::replaceTarget() {
+void FtpTempFile::replaceTarget(std::optional<double> modified, platform::ReplaceQueue* queue) {
     std::FILE* file = file_;
     file_ = nullptr;
-    if (!file || std::fclose(file) != 0)
+    if (!file)
         throw FtpError("Cannot write file " + pathText(temp_) + ": " + std::strerror(errno));
-    std::error_code error;
-    std::filesystem::rename(temp_, target_, error);
-    if (error)
-        throw FtpError("Cannot replace file " + pathText(target_) + ": " + error.message());
+    // Flushed here unless the queue flushes it with others.
+    const bool flushed = queue || platform::flushOpenFile(file);
+    const int flushErrno = errno;
+    if (std::fclose(file) != 0 || !flushed)
+        throw FtpError("Cannot write file " + pathText(temp_) + ": " +
+                       std::strerror(flushed ? errno : flushErrno));
+    // Dated before the move: under its name the file never carries the wrong time.
+    if (modified)
+        platform::setFileModifiedTime(pathText(temp_), *modified);
+    if (queue) {
+        std::error_code error;
+        const std::filesystem::path from = std::filesystem::absolute(temp_, error);
+        const std::filesystem::path to = std::filesystem::absolute(target_, error);
+        if (error)
+            throw FtpError("Cannot replace file " + pathText(target_) + ": " + error.message());
+        queue->add(from, to);
+        moved_ = true;
+        return;
+    }
+    std::string reason;
+    if (!platform::replaceFile(temp_, target_, &reason))
+        throw FtpError("Cannot replace file " + pathText(target_) + ": " + reason);
     moved_ = true;
 }
 

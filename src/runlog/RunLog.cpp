@@ -1,5 +1,8 @@
 #include "runlog/RunLog.h"
 
+#include "platform/DurableFile.h"
+
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,6 +17,7 @@ namespace {
 struct State {
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> logger;
+    std::string path;
     std::vector<std::string> secrets;
 };
 
@@ -48,6 +52,22 @@ void write(spdlog::level::level_enum level, std::string_view text) {
     s.logger->log(level, "{}", withoutSecrets(text, s.secrets));
 }
 
+// The lines reach the system at once; this puts them on the disk, so that a power cut after the
+// run (or after any way out of it) keeps its record.
+void flushToDisk(State& s) {
+    if (!s.logger) {
+        return;
+    }
+    s.logger->flush();
+    platform::flushFile(platform::systemPath(s.path));
+}
+
+void flushAtExit() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    flushToDisk(s);
+}
+
 } // namespace
 
 bool open(const std::string& folder, std::size_t maxBytes, std::size_t keptOldLogs) {
@@ -73,6 +93,10 @@ bool open(const std::string& folder, std::size_t maxBytes, std::size_t keptOldLo
         State& s = state();
         std::lock_guard lock(s.mutex);
         s.logger = std::move(logger);
+        s.path = path;
+        // Every way out of the program passes here: the end of main and std::exit alike.
+        static const bool registered = std::atexit(flushAtExit) == 0;
+        (void)registered;
         return true;
     } catch (const std::exception&) {
         return false;
@@ -82,6 +106,7 @@ bool open(const std::string& folder, std::size_t maxBytes, std::size_t keptOldLo
 void close() {
     State& s = state();
     std::lock_guard lock(s.mutex);
+    flushToDisk(s);
     s.logger.reset();
 }
 

@@ -1,5 +1,6 @@
 #include "scripts/FailureReport.h"
 
+#include "platform/DurableFile.h"
 #include "platform/Platform.h"
 #include "scripts/ScriptText.h"
 
@@ -7,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace scripts {
 
@@ -115,12 +118,22 @@ ReportWrite writeReport(const std::string& path, const std::vector<std::string>&
         text += "\r\n";
     }
     ReportWrite result;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Written beside it under a short name (the report's own may already be as long as a name
+    // can be; not one the start looks for as a report) and moved into place only once on the disk:
+    // a power cut never leaves an empty report, nor the failed version marked without its report.
+    const std::filesystem::path target = platform::systemPath(path);
+    const std::filesystem::path folder = target.parent_path();
+    const std::filesystem::path temporary =
+        folder / (std::string("relatorio-erro") + platform::kTemporarySuffix);
+#ifdef _WIN32
+    std::FILE* file = _wfopen(temporary.c_str(), L"wb");
+#else
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+#endif
     if (!file) {
         result.problem = "não foi possível criar o arquivo: " + reason(errno);
         return result;
     }
-    result.onDisk = true;
     // Unbuffered, in one piece: on a full disk the system keeps as much as fits, from the start,
     // where the error text is.
     std::setvbuf(file, nullptr, _IONBF, 0);
@@ -129,9 +142,22 @@ ReportWrite writeReport(const std::string& path, const std::vector<std::string>&
     if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
         writeErrno = errno != 0 ? errno : EIO;
     }
+    // What was written goes to the disk in any case: part of a report is still worth keeping.
+    errno = 0;
+    const bool flushed = platform::flushOpenFile(file);
+    const int flushErrno = errno != 0 ? errno : EIO;
     if (std::fclose(file) != 0 && writeErrno == 0) {
         writeErrno = errno != 0 ? errno : EIO;
     }
+    std::string moveError;
+    if (!flushed || !platform::replaceFile(temporary, target, &moveError)) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        result.problem =
+            "não foi possível criar o arquivo: " + (flushed ? moveError : reason(flushErrno));
+        return result;
+    }
+    result.onDisk = true;
     if (writeErrno != 0) {
         result.problem = "o arquivo foi gravado só em parte: " + reason(writeErrno);
     }

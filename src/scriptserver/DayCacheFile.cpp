@@ -3,10 +3,7 @@
 #include "discovery/ConfigReadError.h"
 #include "discovery/CurrentFolderFile.h"
 #include "discovery/TextFileLines.h"
-
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include "platform/DurableFile.h"
 
 namespace scriptserver {
 
@@ -27,25 +24,8 @@ bool writeDayCacheFile(const dates::CalendarDate& date, const std::string& addre
     // An existing file keeps its name as written on disk.
     const std::string target =
         discovery::findInCurrentFolder(kDayCacheFileName).value_or(kDayCacheFileName);
-    const std::string temporary = target + ".novo";
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
-        out << dates::formatShortDate(date) << "\r\n" << address << "\r\n";
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return platform::writeFileDurably(platform::systemPath(target),
+                                      dates::formatShortDate(date) + "\r\n" + address + "\r\n");
 }
 
 } // namespace scriptserver

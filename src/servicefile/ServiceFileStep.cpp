@@ -6,6 +6,7 @@
 #include "db/MysqlConnection.h"
 #include "discovery/MarkerFiles.h"
 #include "net/FtpTempFile.h"
+#include "platform/DurableFile.h"
 #include "platform/Platform.h"
 #include "platform/ProcessByName.h"
 #include "platform/WindowsDir.h"
@@ -15,6 +16,7 @@
 #include "servicefile/ServiceFileTexts.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -187,25 +189,32 @@ std::string temporaryOf(const std::string& arquivo) {
     return arquivo + net::kTempSuffix;
 }
 
+enum class Restore { Done, BackupNotWhole, Failed };
+
 // Puts the copy `arquivo`_old back in place of `arquivo`, whatever is there: copied beside it
-// first and then moved over it, so that the file is never half written (a run ended in the
-// middle leaves the temporary file, which the next run notices). The copy stays as it was.
-bool restoreOld(const std::string& arquivo) {
+// first, flushed and then moved over it, so that the file is never half written, not even by a
+// power cut (a run ended in the middle leaves the temporary file, which the next run notices).
+// Only a whole copy goes back: as large as the file it was made from when that is known
+// (`madeFrom`, bytes), else a program of this system. The copy stays as it was.
+Restore restoreOld(const std::string& arquivo, std::int64_t madeFrom = -1) {
     const std::string antigo = onDisk(arquivo + "_old");
     const std::string alvo = onDisk(arquivo);
-    const std::string temp = temporaryOf(alvo);
-    if (!platform::copyFile(antigo, temp, true)) {
-        platform::deleteFile(temp);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, alvo, error);
-    if (error) {
-        platform::deleteFile(temp);
-        return false;
-    }
+    const std::int64_t size = platform::fileSize(platform::systemPath(antigo));
+    if (size <= 0 || (madeFrom >= 0 && size != madeFrom) || !platform::beginsAsProgram(antigo))
+        return Restore::BackupNotWhole;
+    if (!platform::copyFileDurably(platform::systemPath(antigo), platform::systemPath(alvo)))
+        return Restore::Failed;
     keepPermissions(antigo, alvo);
-    return true;
+    return Restore::Done;
+}
+
+// The message of a copy that could not be put back.
+std::string naoRestaurado(Restore outcome, const std::string& arquivo) {
+    const std::string arquivoTexto = platform::systemTextToUtf8(arquivo);
+    const std::string copiaTexto = platform::systemTextToUtf8(arquivo + "_old");
+    return outcome == Restore::BackupNotWhole
+               ? texts::copiaIncompleta(arquivoTexto, copiaTexto)
+               : texts::antigoNaoRestaurado(arquivoTexto, copiaTexto);
 }
 
 // Messages wait until the file is whole and the service was started: shown in this order then.
@@ -237,11 +246,13 @@ bool repairInterruptedSwap(const std::string& caminho, const std::string& nome,
     const std::string nomeTexto = platform::systemTextToUtf8(nome);
     if (temporary)
         platform::deleteFile(temporaryOf(onDisk(caminho)));
-    if (restoreOld(caminho)) {
+    const Restore restored = restoreOld(caminho);
+    if (restored == Restore::Done) {
         mensagens.add(texts::trocaInterrompidaDesfeita(nomeTexto));
     } else {
-        mensagens.add(texts::antigoNaoRestaurado(platform::systemTextToUtf8(caminho),
-                                                 platform::systemTextToUtf8(antigo)));
+        runlog::error("Cópia anterior do arquivo de serviço não recolocada: " +
+                      platform::systemTextToUtf8(antigo));
+        mensagens.add(naoRestaurado(restored, caminho));
     }
     startService(onDisk(caminho));
     const bool runs = serviceRuns(nome, idle);
@@ -261,19 +272,15 @@ bool swapFile(const std::string& arquivo, const std::string& rNome, const std::s
     if (!rUrl.empty() && (discovery::naoChecaUrlMarkerPresent() || CHECA_URL(rUrl, idle)))
         url = rUrl;
 
-    const std::string antigo = arquivo + "_old";
-    if (platform::exists(antigo))
-        platform::deleteFile(antigo);
-    // Without a whole copy of the running version the file is not touched at all.
-    if (!platform::copyFile(arquivo, antigo, false)) {
-        // A full disk leaves part of the copy: it is no copy to go back to.
-        if (existingFile(antigo))
-            platform::deleteFile(antigo);
+    // The copy of the running version is whole on the disk before the file is touched, and the
+    // file itself stays until the download's new file, on the disk too, is moved over it.
+    const std::string antigo = onDisk(arquivo + "_old");
+    const std::int64_t tamanho = platform::fileSize(platform::systemPath(arquivo));
+    if (!platform::copyFileDurably(platform::systemPath(arquivo), platform::systemPath(antigo))) {
         mensagens.add(texts::copiaNaoFeita(platform::systemTextToUtf8(arquivo),
                                            platform::systemTextToUtf8(antigo)));
         return false;
     }
-    platform::deleteFile(arquivo);
 
     bool baixou = false;
     try {
@@ -288,9 +295,9 @@ bool swapFile(const std::string& arquivo, const std::string& rNome, const std::s
     }
     mensagens.add(texts::kServicoNaoBaixado);
     // The service must find its file again: the copy goes back in place.
-    if (!restoreOld(arquivo))
-        mensagens.add(texts::antigoNaoRestaurado(platform::systemTextToUtf8(arquivo),
-                                                 platform::systemTextToUtf8(antigo)));
+    const Restore restored = restoreOld(arquivo, tamanho);
+    if (restored != Restore::Done)
+        mensagens.add(naoRestaurado(restored, arquivo));
     return false;
 }
 
@@ -373,6 +380,8 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     // messages come after that.
     Mensagens mensagens;
     bool novo = false; // the downloaded file is in place
+    // What the copy of the running version must hold to be put back.
+    const std::int64_t tamanhoAnterior = platform::fileSize(platform::systemPath(*arquivo));
     try {
         runlog::info("Parando o serviço " + std::string(kServiceName) + " para trocar " +
                      platform::systemTextToUtf8(*arquivo));
@@ -380,7 +389,7 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
         novo = swapFile(*arquivo, rNome, rUrl, user, mensagens, idle);
     } catch (...) {
         if (!existingFile(*arquivo) || platform::exists(temporaryOf(*arquivo)))
-            restoreOld(*arquivo);
+            restoreOld(*arquivo, tamanhoAnterior);
         startService(*arquivo);
         throw;
     }
@@ -394,12 +403,11 @@ void servicoArquivo(db::FirebirdConnection& local, db::MysqlConnection& remote,
     if (novo && !runs) {
         // The new version does not run: the previous one goes back and is started again.
         stopService(nome, idle);
-        if (restoreOld(*arquivo)) {
+        const Restore restored = restoreOld(*arquivo, tamanhoAnterior);
+        if (restored == Restore::Done) {
             mensagens.add(texts::novoNaoExecutou(platform::systemTextToUtf8(rNome)));
         } else {
-            mensagens.add(
-                texts::antigoNaoRestaurado(platform::systemTextToUtf8(*arquivo),
-                                           platform::systemTextToUtf8(*arquivo + "_old")));
+            mensagens.add(naoRestaurado(restored, *arquivo));
         }
         novo = false;
         startService(*arquivo);

@@ -39,6 +39,13 @@ inline std::string antigoNaoRestaurado(const std::string& arquivo, const std::st
            "\". Copie o arquivo manualmente e inicie o serviço.";
 }
 
+// The copy of the previous version is not whole (left so by a cut during an earlier update): it
+// is not put in place.
+inline std::string copiaIncompleta(const std::string& arquivo, const std::string& copia) {
+    return "A cópia \"" + copia + "\" está incompleta e não foi recolocada em \"" + arquivo +
+           "\". Copie o arquivo manualmente e inicie o serviço.";
+}
+
 // After everything, the service does not run.
 inline std::string servicoParado(const std::string& servico) {
     return "O serviço \"" + servico +

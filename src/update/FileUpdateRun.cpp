@@ -9,8 +9,10 @@
 #include "ftpupdate/RemoteFileComparison.h"
 #include "net/FtpTempFile.h"
 #include "net/FtpUrl.h"
+#include "platform/DurableFile.h"
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
+#include "platform/ReplaceQueue.h"
 #include "runlog/RunLog.h"
 #include "util/DateTime.h"
 
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -95,16 +98,24 @@ void removeTemporarios() {
     }
 }
 
-// For the run log: the file fetched, its size on disk and how long it took.
-void logFetched(const std::string& name, const std::string& path,
+// For the run log: the file fetched, its size and how long it took. A file of a folder's queue
+// may not be in place yet: the size checked against the listing is the one told then.
+void logFetched(const std::string& name, const std::string& path, std::int64_t listedSize,
                 std::chrono::steady_clock::duration took) {
-    std::error_code erro;
-    const auto bytes = std::filesystem::file_size(path, erro);
+    const std::int64_t bytes =
+        listedSize >= 0 ? listedSize : platform::fileSize(platform::systemPath(path));
     const double seconds = std::chrono::duration<double>(took).count();
     char tempo[32];
     std::snprintf(tempo, sizeof tempo, "%.1f", seconds);
     runlog::info("Arquivo baixado: " + name + " (" +
-                 (erro ? std::string("?") : std::to_string(bytes)) + " bytes, " + tempo + " s)");
+                 (bytes < 0 ? std::string("?") : std::to_string(bytes)) + " bytes, " + tempo +
+                 " s)");
+}
+
+// The texts of the launcher's copy.
+std::string copiaNaoGuardada() {
+    return std::string("Não foi possível guardar a cópia ") + kLauncherOldFile + "; " +
+           kLauncherFile + " não foi trocado.";
 }
 
 } // namespace
@@ -142,6 +153,10 @@ void FileUpdateRun::judge(Folder& folder, bool nameFromLine) {
         entry.size = listed.name == entry.name ? listed.size : sizesByName(entry.name);
         entry.outOfDate = ftpupdate::ARQUIVO_DESATUALIZADO(
             entry.name, t, folder.first, entry.remoteTime, folder.listing, folder.local);
+        // A file of the right time but not the listed size is no whole copy of it.
+        if (!entry.outOfDate && !listed.folder && !ftpupdate::isSubfolderEntry(entry.name)) {
+            entry.outOfDate = ftpupdate::sizesDiffer(folder.local.size(entry.name), entry.size);
+        }
         ui_.entryListed(folder.which, withoutLogin(listed.raw),
                         entry.outOfDate ? FileState::OutOfDate : FileState::UpToDate);
         folder.entries.push_back(std::move(entry));
@@ -155,14 +170,30 @@ void FileUpdateRun::showSize(const RemoteEntry& entry) {
     ui_.transferSize(static_cast<std::uint32_t>(entry.size));
 }
 
-// Fetches the entry into the current folder and dates it as the server lists it.
+// Fetches the entry into the current folder, dated as the server lists it. A date the file
+// system cannot hold leaves the file dated now: the next run fetches it again.
 void FileUpdateRun::fetch(const RemoteEntry& entry) {
     const std::string destino = junta(".", entry.name);
     const auto inicio = std::chrono::steady_clock::now();
-    ftp_.Get(entry.name, destino, entry.size);
-    logFetched(net::printableName(entry.name), destino, std::chrono::steady_clock::now() - inicio);
-    // A date the file system cannot hold leaves the file dated now: the next run fetches it again.
-    platform::setFileModifiedTime(destino, entry.remoteTime);
+    ftp_.Get(entry.name, destino, entry.size, entry.remoteTime);
+    logFetched(net::printableName(entry.name), destino, entry.size,
+               std::chrono::steady_clock::now() - inicio);
+}
+
+// Waits for the folder's queue to put its files in place; a file it could not put there is a
+// failed file like one whose transfer failed.
+void FileUpdateRun::settle(const Folder& folder, platform::ReplaceQueue& queue) {
+    for (const platform::ReplaceQueue::Failure& falha : queue.finish()) {
+        failed_ = true;
+        const std::string name = falha.target.filename().string();
+        for (const RemoteEntry& entry : folder.entries) {
+            if (entry.name == name) {
+                ui_.fileState(folder.which, entry.node, FileState::OutOfDate);
+            }
+        }
+        ui_.folderShown(folder.which);
+        ui_.fileFailed(net::printableName(name), falha.text);
+    }
 }
 
 // Every node of the folder from entry `from` on turns red: their files were not fetched.
@@ -174,6 +205,18 @@ void FileUpdateRun::markRest(const Folder& folder, std::size_t from) {
 }
 
 void FileUpdateRun::fetchAll(Folder& folder, bool nameFromLine) {
+    // The folder's files are flushed and put in place while the next ones download; every way
+    // out of here waits for them.
+    platform::ReplaceQueue queue;
+    struct Handover {
+        net::FtpClient& ftp;
+        platform::ReplaceQueue& queue;
+        ~Handover() {
+            ftp.replaceQueue = nullptr;
+            queue.finish();
+        }
+    } handover{ftp_, queue};
+    ftp_.replaceQueue = &queue;
     std::vector<std::string> recusados;
     // What this pass fetched, by name: a listing that names a file twice fetches it again only
     // when the later entry's time differs.
@@ -207,6 +250,9 @@ void FileUpdateRun::fetchAll(Folder& folder, bool nameFromLine) {
             }
             ui_.fileState(folder.which, entry.node, FileState::Fetching);
             ui_.folderShown(folder.which);
+            if (earlier != fetched.rend()) {
+                settle(folder, queue); // its temporary file is the earlier one's
+            }
             fetch(entry);
             fetched.emplace_back(name, entry.remoteTime);
             ui_.fileState(folder.which, entry.node, FileState::UpToDate);
@@ -221,6 +267,8 @@ void FileUpdateRun::fetchAll(Folder& folder, bool nameFromLine) {
             ui_.fileFailed(net::printableName(name), erro.what());
         }
     }
+    ftp_.replaceQueue = nullptr;
+    settle(folder, queue);
     if (!recusados.empty()) {
         ui_.folderShown(folder.which);
         ui_.namesRefused(recusados);
@@ -290,12 +338,21 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
             launcher.size = listedSize(folder.listing, kLauncherFile);
             showSize(launcher);
             // The launcher is dated by the first entry of its folder, with the NFe folder's shift.
-            launcher.outOfDate = ftpupdate::ARQUIVO_DESATUALIZADO(
-                kLauncherFile, 0, nfeFirst, launcher.remoteTime, folder.listing);
+            launcher.outOfDate =
+                ftpupdate::ARQUIVO_DESATUALIZADO(kLauncherFile, 0, nfeFirst, launcher.remoteTime,
+                                                 folder.listing) ||
+                ftpupdate::sizesDiffer(ftpupdate::LocalFolderIndex(".").size(kLauncherFile),
+                                       launcher.size);
             if (launcher.outOfDate) {
                 try {
-                    if (platform::exists(kLauncherFile)) {
-                        platform::copyFile(kLauncherFile, kLauncherOldFile, true);
+                    // The copy is whole on the disk before the launcher is touched.
+                    if (const auto atual = platform::findPath(kLauncherFile)) {
+                        const std::string copia =
+                            platform::findPath(kLauncherOldFile).value_or(kLauncherOldFile);
+                        if (!platform::copyFileDurably(platform::systemPath(*atual),
+                                                       platform::systemPath(copia))) {
+                            throw std::runtime_error(copiaNaoGuardada());
+                        }
                     }
                     fetch(launcher);
                 } catch (const net::FtpConnectionLost&) {

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ReplaceQueue;
+}
+
 namespace update {
 
 struct FileUpdateResult {
@@ -50,6 +54,7 @@ class FileUpdateRun {
     void fetchAll(Folder& folder, bool nameFromLine);
     void showSize(const RemoteEntry& entry);
     void fetch(const RemoteEntry& entry);
+    void settle(const Folder& folder, platform::ReplaceQueue& queue);
     void markRest(const Folder& folder, std::size_t from);
     bool enter(const std::string& folder);
     void updateSubfolder(Folder& folder, const std::string& localFolder);

@@ -143,7 +143,8 @@ TEST_F(ServiceFileStep, NewerVersionIsSwappedRecordedAndStartedAgain) {
     EXPECT_EQ(user.downloads[0].nome, nome);
     EXPECT_EQ(user.downloads[0].url, server.url("/novo.exe"));
     EXPECT_EQ(user.downloads[0].arq, servico);
-    EXPECT_FALSE(user.fileExistedAtDownload);
+    // The running version stays under its name until the new one is whole on the disk.
+    EXPECT_TRUE(user.fileExistedAtDownload);
     EXPECT_EQ(versionOf(servico), "versao 2");
     EXPECT_EQ(versionOf(servico + "_old"), "versao 1");
     EXPECT_EQ(records(),

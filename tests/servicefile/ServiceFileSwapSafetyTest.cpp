@@ -189,7 +189,23 @@ TEST_F(ServiceFileStepSafety, LeftoversOfAnInterruptedSwapAreRepairedFirst) {
         stopEverything();
     }
 
+    // A copy that a power cut left empty (an earlier version copied it without flushing) is not
+    // put back over the missing file: the user is told that it is incomplete.
+    writeFile(servico + "_old", "");
+    fs::remove(servico);
+    user = RecordingUser();
+    user.servico = servico;
+    runStep();
+    ASSERT_FALSE(user.messages.empty());
+    EXPECT_EQ(user.messages.front(),
+              servicefile::texts::copiaIncompleta(servico, servico + "_old"));
+    EXPECT_FALSE(fs::exists(servico));
+    EXPECT_TRUE(user.downloads.empty());
+    stopEverything();
+
     // A file in place with an _old copy beside it is the normal state after a swap.
+    writeFile(servico + "_old", versao1);
+    writeFile(servico, versao1);
     serviceRunning();
     writeFile(servico + "_old", "bem antigo");
     user = RecordingUser();
@@ -230,9 +246,10 @@ TEST_F(ServiceFileStepSafety, RunKilledMidDownloadIsRepairedByTheNextRun) {
     int status = 0;
     waitpid(child, &status, 0);
     children.clear();
-    // What the killed run left: the service stopped, the file moved aside, part of the new one.
+    // What the killed run left: the service stopped, its file as it was, a whole copy of it, and
+    // part of the new one.
     EXPECT_TRUE(running(servico).empty());
-    EXPECT_FALSE(fs::exists(servico));
+    EXPECT_EQ(versionOf(servico), "versao 1");
     EXPECT_EQ(versionOf(servico + "_old"), "versao 1");
     EXPECT_TRUE(fs::exists(temporary));
 

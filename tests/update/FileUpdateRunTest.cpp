@@ -19,8 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -170,6 +172,40 @@ TEST_F(FileUpdateRunTest, FirstRunFetchesEverythingTheNextOnlyWhatChanged) {
     EXPECT_EQ(start.read("NFe/nfe.xml"), "<nfe versao=\"2\"/>");
     EXPECT_EQ(start.read("prog.exe"), "programa novo");
     EXPECT_TRUE(ui.notices.empty());
+}
+
+// What a power cut leaves of files that were not yet on the disk: the listed time on a file that
+// is empty or short. The next run fetches them again, as it fetches a file whose time differs.
+TEST_F(FileUpdateRunTest, AFileOfTheListedTimeButAnotherSizeIsFetchedAgain) {
+    remoteFile("VezuZorudo/TarvEmpr.exe", "lancador novo", dateTime(2021, 3, 5, 10, 20, 30));
+    FtpTestServer server(remote.path(), ftpPassword);
+    atualizaCfg(server.port());
+    start.write("TarvEmpr.exe", "lancador velho");
+    launcher = start.file("TarvEmpr.exe");
+    ASSERT_EQ(run().outcome, FileUpdateOutcome::Success);
+    long fetched = fetches(server);
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"prog.exe", "programa novo"},
+        {"Arquivos_Dlls/lib1.dll", "biblioteca"},
+        {"TarvEmpr.exe", "lancador novo"}};
+    for (const std::string damaged : {"", "prog", "programa novo e mais"}) {
+        SCOPED_TRACE("local files hold \"" + damaged + "\"");
+        for (const auto& [name, content] : files) {
+            const std::optional<double> time = platform::fileModifiedTime(start.file(name));
+            ASSERT_TRUE(time.has_value());
+            start.write(name, damaged);
+            ASSERT_TRUE(platform::setFileModifiedTime(start.file(name), *time));
+        }
+        EXPECT_EQ(run().outcome, FileUpdateOutcome::Success);
+        EXPECT_EQ(fetches(server), fetched + 3);
+        fetched = fetches(server);
+        for (const auto& [name, content] : files) {
+            EXPECT_EQ(start.read(name), content) << name;
+        }
+    }
+    // Whole files of the listed time and size stay as they are.
+    EXPECT_EQ(run().outcome, FileUpdateOutcome::Success);
+    EXPECT_EQ(fetches(server), fetched);
 }
 
 // Line 3 "false" gives active mode; a fourth line of spaces selects the second password.
