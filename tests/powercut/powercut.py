@@ -294,9 +294,10 @@ class Installation:
         subprocess.run(["systemctl", verb, SERVICE], cwd=os.path.dirname(self.service_file),
                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if verb == "start":
-            # Started detached: the updater must find it running, as after a machine's start.
+            # Started detached: the updater must find it running, as after a machine's start (a
+            # busy machine may take seconds to start it).
             try:
-                wait_for("the service to run", self.service_runs, 10)
+                wait_for("the service to run", self.service_runs, 60)
             except RuntimeError:
                 pass  # a file that does not run: the run that follows shows what it makes of it
 
@@ -434,6 +435,10 @@ def run_case(case, work, lazyfs, servers):
         # The machine starts again: the service with it, from whatever file is there.
         inst.service("stop")
         inst.service("start")
+        if after_cut.get("Servico/ServicoFiscal.exe") in ("old", "new") and not inst.service_runs():
+            # The second run would take this machine for one that does not run the service.
+            problems.append("the service did not start from its whole file after the cut of %s"
+                            % case)
         second = inst.start_run("run2")
         code2 = second.wait(300)
         inst.clear_cache()  # what the second run left must be on the disk too
