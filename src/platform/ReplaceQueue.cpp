@@ -17,7 +17,7 @@ ReplaceQueue::~ReplaceQueue() {
         stopping_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    worker_.wait();
 }
 
 void ReplaceQueue::add(fs::path from, fs::path to) {

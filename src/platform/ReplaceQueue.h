@@ -3,12 +3,13 @@
 // wait together are flushed together, so that a run of many small files costs few disk commits.
 #pragma once
 
+#include "platform/BackgroundJob.h"
+
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -47,7 +48,8 @@ class ReplaceQueue {
     std::vector<Failure> failures_;
     bool busy_ = false;
     bool stopping_ = false;
-    std::thread worker_;
+    // Last, so that it starts once the rest is ready.
+    BackgroundJob worker_;
 };
 
 } // namespace platform

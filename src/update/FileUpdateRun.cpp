@@ -15,6 +15,7 @@
 #include "platform/ReplaceQueue.h"
 #include "runlog/RunLog.h"
 #include "util/DateTime.h"
+#include "util/Failure.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -351,7 +351,7 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
                             platform::findPath(kLauncherOldFile).value_or(kLauncherOldFile);
                         if (!platform::copyFileDurably(platform::systemPath(*atual),
                                                        platform::systemPath(copia))) {
-                            throw std::runtime_error(copiaNaoGuardada());
+                            throw util::Failure(copiaNaoGuardada());
                         }
                     }
                     fetch(launcher);
