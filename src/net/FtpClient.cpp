@@ -33,6 +33,11 @@ struct BodySink {
     // A file stops at one byte more than this, when not negative: it is not the file expected.
     std::int64_t fileLimit = -1;
     bool tooLong = false;
+    // Bytes the file already ends with, expected again first (a continued transfer's overlap):
+    // compared and not written. `changed` when they came back different.
+    std::string expectAgain;
+    std::size_t matched = 0;
+    bool changed = false;
 };
 
 std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -45,7 +50,16 @@ std::size_t takeBody(char* data, std::size_t size, std::size_t count, void* user
         sink->tooLong = true;
         return 0; // curl stops with a write error
     }
-    if (sink->file && !sink->file->write(data, bytes))
+    std::size_t skip = 0;
+    if (sink->matched < sink->expectAgain.size()) {
+        skip = std::min(bytes, sink->expectAgain.size() - sink->matched);
+        if (sink->expectAgain.compare(sink->matched, skip, data, skip) != 0) {
+            sink->changed = true;
+            return 0;
+        }
+        sink->matched += skip;
+    }
+    if (sink->file && skip < bytes && !sink->file->write(data + skip, bytes - skip))
         return 0;
     if (sink->text) {
         if (sink->text->size() + bytes > kMaxListingBytes) {
@@ -152,6 +166,9 @@ struct FtpClient::Impl {
     bool typeUnsure = true;
     // SIZE replies ("213 <n>") of the current request.
     std::vector<std::string> sizeReplies;
+    // Commands sent right before the next transfer (a REST), never before a request without
+    // body such as the probe of a broken connection.
+    curl_slist* prequote = nullptr;
 
     ~Impl() { close(); }
 
@@ -279,6 +296,22 @@ struct FtpClient::Impl {
         return result;
     }
 
+    // perform, and once more when the connection broke and the server still answers (its probe
+    // logged in again): a line that drops for a moment costs no folder and no listing.
+    // `reset` empties what the first try received.
+    template <typename Reset>
+    CURLcode performOnceMore(const FtpEvents& events,
+                             const std::vector<std::string>& requestFolders, const std::string& url,
+                             bool noBody, BodySink* sink, Reset reset) {
+        CURLcode result = perform(events, requestFolders, url, noBody, sink, sink != nullptr);
+        if (result != CURLE_OK && dropsConnection(result) && !lost && loggedIn &&
+            !(sink && sink->overflow)) {
+            reset();
+            result = perform(events, requestFolders, url, noBody, sink, sink != nullptr);
+        }
+        return result;
+    }
+
     // Runs one request to its end in slices of at most kSliceMs, letting `idle` run between them.
     // With `reportWork` the bytes received so far go to `work` whenever they grew.
     CURLcode performOnce(const FtpEvents& events, const std::vector<std::string>& requestFolders,
@@ -287,6 +320,7 @@ struct FtpClient::Impl {
         replies = Replies{};
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOBODY, noBody ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_PREQUOTE, noBody ? nullptr : prequote);
         curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, binary ? 0L : 1L);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
         CurlSlices slices(multi, easy);
@@ -454,7 +488,7 @@ void FtpClient::ChangeDir(const std::string& name) {
     folders.push_back(name);
     // A request without body on the folder makes curl enter it, so a refusal shows here.
     const CURLcode result =
-        impl_->perform(events, folders, ftpUrl(Host, Port, folders), true, nullptr, false);
+        impl_->performOnceMore(events, folders, ftpUrl(Host, Port, folders), true, nullptr, [] {});
     if (result != CURLE_OK)
         impl_->fail(printableName(name) + ": " + impl_->failureText(result));
     impl_->folders = std::move(folders);
@@ -472,7 +506,7 @@ void FtpClient::ChangeDirUp() {
     auto above = folders;
     above.push_back("..");
     const CURLcode result =
-        impl_->perform(events, above, ftpUrl(Host, Port, above), true, nullptr, false);
+        impl_->performOnceMore(events, above, ftpUrl(Host, Port, above), true, nullptr, [] {});
     if (result != CURLE_OK)
         impl_->fail(impl_->failureText(result));
     folders = std::move(above);
@@ -488,8 +522,12 @@ std::vector<std::string> FtpClient::List() {
         events.workBegin();
     emitStatus(events, FtpStatus::Transferring, "Transferring.");
     // A folder address makes curl send LIST (DIRLISTONLY is off), in ASCII mode.
-    const CURLcode result = impl_->perform(events, impl_->folders,
-                                           ftpUrl(Host, Port, impl_->folders), false, &sink, true);
+    const CURLcode result = impl_->performOnceMore(
+        events, impl_->folders, ftpUrl(Host, Port, impl_->folders), false, &sink, [&] {
+            text.clear();
+            sink = BodySink{};
+            sink.text = &text;
+        });
     // Listings go in ASCII mode.
     impl_->typeUnsure = true;
     if (events.workEnd)
@@ -532,50 +570,127 @@ void FtpClient::Get(const std::string& remoteName, const std::string& localPath,
     impl_->requireAlive();
     if (!safeRemoteName(remoteName))
         throw FtpError("Unsafe remote name refused: " + printableName(remoteName));
-    const std::string url = ftpUrl(Host, Port, impl_->folders, remoteName);
     FtpTempFile temp{std::filesystem::path(localPath)};
-    BodySink sink;
-    sink.file = &temp;
-    if (events.workBegin)
-        events.workBegin();
-    emitStatus(events, FtpStatus::Transferring, "Transferring.");
-    // RETR at once: curl would otherwise ask SIZE first and give up when the server refuses it.
+    Receive(remoteName, temp, expectedSize);
+    try {
+        temp.replaceTarget(modified, replaceQueue);
+    } catch (const FtpError& e) {
+        emitStatus(events, FtpStatus::Aborted, e.what());
+        impl_->fail(e.what());
+    }
+}
+
+void FtpClient::Receive(const std::string& remoteName, FtpTempFile& part,
+                        std::int64_t expectedSize) {
+    impl_->requireSession();
+    impl_->requireAlive();
+    if (!safeRemoteName(remoteName))
+        throw FtpError("Unsafe remote name refused: " + printableName(remoteName));
+    const std::string url = ftpUrl(Host, Port, impl_->folders, remoteName);
     // The byte count is checked against the size given, else the one just asked for.
     const bool sized = url == impl_->sizedUrl && impl_->sizedLength >= 0;
     const std::int64_t expected =
         expectedSize >= 0 ? expectedSize : (sized ? impl_->sizedLength : -1);
-    sink.fileLimit = expected;
-    curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
-    const CURLcode result = impl_->perform(events, impl_->folders, url, false, &sink, true);
     impl_->sizedUrl.clear();
-    if (events.workEnd)
-        events.workEnd(WorkMode::Read);
-
-    std::string error;
-    if (sink.tooLong) {
-        error = printableName(remoteName) + ": more than the expected " + std::to_string(expected) +
-                " bytes received.";
-    } else if (result != CURLE_OK) {
-        error = result == CURLE_WRITE_ERROR && !temp.writeError().empty()
-                    ? temp.writeError()
-                    : printableName(remoteName) + ": " + impl_->failureText(result);
-    } else if (expected >= 0 && expected != temp.bytesWritten()) {
-        error = "Transfer of " + printableName(remoteName) +
-                " incomplete: " + std::to_string(temp.bytesWritten()) + " of " +
-                std::to_string(expected) + " bytes received.";
-    }
-    if (error.empty()) {
-        try {
-            temp.replaceTarget(modified, replaceQueue);
-        } catch (const FtpError& e) {
-            error = e.what();
-        }
-    }
-    if (!error.empty()) {
+    const auto failWith = [this](const std::string& error, bool cut) {
         emitStatus(events, FtpStatus::Aborted, error);
+        if (cut && !impl_->lost)
+            throw FtpTransferCut(error);
         impl_->fail(error);
+    };
+    // Once from the first byte again: a file longer than listed, or a continued one that came
+    // out short or different.
+    const auto startOver = [&](const std::string& why) {
+        if (part.restarts() > 0)
+            failWith(why, false);
+        if (!part.restart())
+            failWith(part.writeError(), false);
+    };
+    bool restRefused = false;
+    for (;;) {
+        const std::int64_t have = part.bytesWritten();
+        BodySink sink;
+        sink.file = &part;
+        sink.fileLimit = expected;
+        curl_slist* commands = nullptr;
+        if (have > 0 && !restRefused) {
+            const auto again = part.tail(kResumeOverlapBytes);
+            if (!again) {
+                startOver(part.writeError().empty() ? "Cannot read back " + part.path().string()
+                                                    : part.writeError());
+                continue;
+            }
+            sink.expectAgain = *again;
+            sink.bytes = have - static_cast<std::int64_t>(again->size());
+            // Sent right before RETR; without "*" a refusal fails the request, so a server that
+            // would send from the first byte anyway is told apart.
+            commands = curl_slist_append(nullptr, ("REST " + std::to_string(sink.bytes)).c_str());
+            if (!commands)
+                failWith("Out of memory.", false);
+        } else if (have > 0 && !part.restart(false)) {
+            failWith(part.writeError(), false);
+        }
+        if (events.workBegin)
+            events.workBegin();
+        emitStatus(events, FtpStatus::Transferring, "Transferring.");
+        // RETR at once: curl would otherwise ask SIZE first and give up when the server refuses
+        // it.
+        curl_easy_setopt(impl_->easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+        impl_->prequote = commands;
+        const CURLcode result = impl_->perform(events, impl_->folders, url, false, &sink, true);
+        impl_->prequote = nullptr;
+        curl_easy_setopt(impl_->easy, CURLOPT_PREQUOTE, nullptr);
+        curl_slist_free_all(commands);
+        if (events.workEnd)
+            events.workEnd(WorkMode::Read);
+        part.countFetchedAgain(static_cast<std::int64_t>(sink.matched));
+
+        if (commands && result == CURLE_QUOTE_ERROR && sink.matched == 0 && !impl_->lost) {
+            restRefused = true; // from the first byte, on the same connection
+            continue;
+        }
+        if (sink.changed) {
+            startOver(printableName(remoteName) + ": changed on the server during the transfer.");
+            continue;
+        }
+        if (sink.tooLong) {
+            startOver(printableName(remoteName) + ": more than the expected " +
+                      std::to_string(expected) + " bytes received.");
+            continue;
+        }
+        if (result != CURLE_OK) {
+            if (result == CURLE_WRITE_ERROR && !part.writeError().empty())
+                failWith(part.writeError(), false);
+            failWith(printableName(remoteName) + ": " + impl_->failureText(result),
+                     dropsConnection(result));
+        }
+        if (expected >= 0 && expected != part.bytesWritten()) {
+            const std::string error = "Transfer of " + printableName(remoteName) +
+                                      " incomplete: " + std::to_string(part.bytesWritten()) +
+                                      " of " + std::to_string(expected) + " bytes received.";
+            if (have > 0) {
+                startOver(error);
+                continue;
+            }
+            // Ended short with nothing said: taken as a cut, continued by the next try.
+            failWith(error, part.bytesWritten() < expected);
+        }
+        emitStatus(events, FtpStatus::Ready, "Ready.");
+        return;
     }
-    emitStatus(events, FtpStatus::Ready, "Ready.");
+}
+
+void FtpClient::Reconnect() {
+    const std::vector<std::string> folders = impl_->folders;
+    impl_->closeGently(events);
+    try {
+        Connect();
+    } catch (const FtpError& e) {
+        impl_->markLost(FtpLoss::Unreachable,
+                        std::string("Connection to the FTP server lost: ") + e.what());
+        throw FtpConnectionLost(impl_->lostText);
+    }
+    impl_->folders = folders;
 }
 
 bool FtpClient::Connected() const {

@@ -18,6 +18,8 @@ class ReplaceQueue;
 
 namespace net {
 
+class FtpTempFile;
+
 class FtpError : public util::Failure {
   public:
     using util::Failure::Failure;
@@ -27,6 +29,13 @@ class FtpError : public util::Failure {
 // waiting on it again: the connection timed out, it broke and could not be made again, or the
 // server sent a listing too large to take (FtpLoss tells which).
 class FtpConnectionLost : public FtpError {
+  public:
+    using FtpError::FtpError;
+};
+
+// A transfer broke off (the connection was cut, or the data ended short) while the server can
+// still be reached: what arrived stays in the download's file, to be continued.
+class FtpTransferCut : public FtpError {
   public:
     using FtpError::FtpError;
 };
@@ -57,6 +66,9 @@ enum class FtpLoss {
 inline constexpr std::size_t kMaxListingBytes = std::size_t{64} << 20;
 // How long Disconnect waits for the server's answer to QUIT.
 inline constexpr int kQuitWaitSeconds = 3;
+// A continued transfer starts this many bytes before the end of what arrived, and those bytes
+// must come again as they were: a file replaced on the server is then not continued.
+inline constexpr std::size_t kResumeOverlapBytes = 64 * 1024;
 
 struct FtpEvents {
     std::function<void(FtpStatus, const std::string& text)> status;
@@ -103,6 +115,17 @@ class FtpClient {
     // (and TYPE I once after a listing).
     void Get(const std::string& remoteName, const std::string& localPath,
              std::int64_t expectedSize = -1, std::optional<double> modified = std::nullopt);
+    // One try at `remoteName` into `part`, after the bytes it already holds: REST asks the server
+    // to continue there, and a server that refuses it sends the file from its first byte. Ends
+    // with the whole file in `part`, its byte count `expectedSize` when that is not negative.
+    // A file that passes that size, or a continued one that ends short of it or whose bytes
+    // before the cut came back different, is fetched once more from its first byte within the
+    // call. Throws FtpTransferCut when the transfer broke off and the server still answers,
+    // FtpConnectionLost when it does not, FtpError otherwise; what arrived stays in `part`.
+    void Receive(const std::string& remoteName, FtpTempFile& part, std::int64_t expectedSize);
+    // After a loss or a cut: a new connection and login, in the same remote folder. Throws
+    // FtpConnectionLost (the session then counts as lost, unreachable) when it cannot be made.
+    void Reconnect();
     bool Connected() const;
     // True from a loss (see FtpConnectionLost) until the next Connect: every call then fails at
     // once.

@@ -28,6 +28,11 @@ inline constexpr const char* servidorInacessivel =
 inline constexpr const char* listagemGrandeDemais =
     "O servidor FTP enviou uma listagem de pasta grande demais, que foi recusada, e a conexão foi "
     "encerrada. Os arquivos restantes não foram atualizados.";
+// The status line while the run pauses after a cut transfer:
+// "Conexão interrompida em " + name + "; nova tentativa em " + seconds + " s."
+inline constexpr const char* conexaoInterrompida = "Conexão interrompida em ";
+inline constexpr const char* novaTentativaEm = "; nova tentativa em ";
+inline constexpr const char* novaTentativaFim = " s.";
 // Between a message and the library's own text.
 inline constexpr const char* detalhe = "\n\nDetalhe: ";
 // A file that could not be fetched: "Não foi possível baixar o arquivo \"" + name + "\"." + detail.

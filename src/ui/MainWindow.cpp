@@ -302,6 +302,10 @@ void Tfrmdaltraupdate::batualizarClick() {
     if (failed) {
         ui::showErrorReport(failure);
     }
+    if (fechamentoPedido) {
+        fechamentoPedido = false;
+        close();
+    }
 }
 
 void Tfrmdaltraupdate::Button3Click() {
@@ -318,6 +322,10 @@ void Tfrmdaltraupdate::Timer2Timer() {
 
 void Tfrmdaltraupdate::closeEvent(QCloseEvent* event) {
     if (!Button3->isEnabled()) {
+        // During a pause of the run the request is taken: the run ends, then the window closes.
+        if (pausaAntesDeTentar) {
+            fechamentoPedido = true;
+        }
         event->ignore();
         return;
     }

@@ -97,6 +97,11 @@ class Tfrmdaltraupdate : public QWidget, public ui::ScriptPanelOwner {
     // Closes the FTP client's connection.
     virtual void ftpDesconecta();
 
+    // Set while the file run pauses before trying a cut transfer again: closing the window then
+    // ends the run, and the window closes once it has.
+    bool pausaAntesDeTentar = false;
+    bool fechamentoPedido = false;
+
     // Progress of the FTP client: transfer start, bytes so far, transfer end, connection state.
     void ftpupdateWorkBegin();
     void ftpupdateWork(std::int64_t AWorkCount);

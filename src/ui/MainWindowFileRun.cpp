@@ -21,6 +21,9 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QThread>
+
+#include <chrono>
 
 #include <stdexcept>
 #include <string>
@@ -197,6 +200,34 @@ class JanelaDaExecucao : public update::FileUpdateUi {
             break;
         }
     }
+    void transferCut(const update::TransferCut& cut) override { corte_ = cut.file; }
+    // The status line counts the seconds down; the window paints and takes a close meanwhile.
+    bool pauseBeforeRetry(int milliseconds) override {
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        janela_.fechamentoPedido = false;
+        janela_.pausaAntesDeTentar = true;
+        long long mostrado = -1;
+        for (;;) {
+            const auto falta = fim - std::chrono::steady_clock::now();
+            if (janela_.fechamentoPedido || falta <= std::chrono::steady_clock::duration::zero()) {
+                break;
+            }
+            const long long segundos = std::chrono::ceil<std::chrono::seconds>(falta).count();
+            if (segundos != mostrado) {
+                mostrado = segundos;
+                janela_.StatusBar1->setText(utf8(ui::texts::conexaoInterrompida) + visivel(corte_) +
+                                            utf8(ui::texts::novaTentativaEm) +
+                                            QString::number(segundos) +
+                                            utf8(ui::texts::novaTentativaFim));
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+        janela_.pausaAntesDeTentar = false;
+        return !janela_.fechamentoPedido;
+    }
+    void transferResumed(const std::string&, std::int64_t, std::int64_t) override {}
+    void partKept(const std::string&, std::int64_t) override {}
     void wait(int milliseconds) override { ui::espera(milliseconds); }
     void keepResponsive() override { deixaPintar(); }
     bool runScripts() override {
@@ -244,6 +275,7 @@ class JanelaDaExecucao : public update::FileUpdateUi {
 
     Tfrmdaltraupdate& janela_;
     QString statusAnterior_;
+    std::string corte_;
 };
 
 } // namespace

@@ -161,6 +161,13 @@ class FileRunLog : public update::FileUpdateUi {
     void fileFailed(const std::string&, const std::string&) override {}
     void folderUnusable(const std::string&) override {}
     void connectionLost(net::FtpLoss, const std::string&, int) override {}
+    void transferCut(const update::TransferCut&) override {}
+    bool pauseBeforeRetry(int milliseconds) override {
+        sleepFor(milliseconds);
+        return true;
+    }
+    void transferResumed(const std::string&, std::int64_t, std::int64_t) override {}
+    void partKept(const std::string&, std::int64_t) override {}
     void wait(int milliseconds) override { sleepFor(milliseconds); }
     void keepResponsive() override {}
     bool runScripts() override {

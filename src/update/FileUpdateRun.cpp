@@ -1,5 +1,6 @@
 #include "update/FileUpdateRun.h"
 
+#include "update/FetchWithRetries.h"
 #include "update/LauncherFiles.h"
 #include "update/SatPrograms.h"
 
@@ -83,13 +84,25 @@ class SizesByName {
     bool made_ = false;
 };
 
-// Fetches of a killed run leave their temporary files; no later run keeps them.
-void removeTemporarios() {
+std::string minusculas(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// Fetches of a killed run leave their temporary files; no later run keeps them, but for the kept
+// starts named in `guardar` (lower case): those of files still listed with the same size and time.
+void removeTemporarios(const std::vector<std::string>& guardar = {}) {
     std::error_code erro;
     std::vector<std::filesystem::path> sobras;
     for (std::filesystem::directory_iterator it(".", erro);
          !erro && it != std::filesystem::directory_iterator(); it.increment(erro)) {
-        if (net::isTemporaryName(it->path().filename().string()) && it->is_regular_file(erro)) {
+        const std::string nome = it->path().filename().string();
+        if (net::isTemporaryName(nome) && it->is_regular_file(erro) &&
+            std::find(guardar.begin(), guardar.end(), minusculas(nome)) == guardar.end()) {
             sobras.push_back(it->path());
         }
     }
@@ -110,6 +123,11 @@ void logFetched(const std::string& name, const std::string& path, std::int64_t l
     runlog::info("Arquivo baixado: " + name + " (" +
                  (bytes < 0 ? std::string("?") : std::to_string(bytes)) + " bytes, " + tempo +
                  " s)");
+}
+
+// The listed version a kept start of `entry` belongs to.
+net::ListedVersion version(const RemoteEntry& entry) {
+    return {entry.size, entry.remoteTime};
 }
 
 // The texts of the launcher's copy.
@@ -135,7 +153,6 @@ FileUpdateRun::Folder FileUpdateRun::list(RemoteFolder which) {
 
 // Each entry is judged here, once, by the name it is fetched by; its node shows the answer.
 void FileUpdateRun::judge(Folder& folder, bool nameFromLine) {
-    removeTemporarios();
     folder.local = ftpupdate::LocalFolderIndex(".");
     SizesByName sizesByName(folder.listing);
     for (int t = 0; t < static_cast<int>(folder.listing.size()); ++t) {
@@ -161,6 +178,13 @@ void FileUpdateRun::judge(Folder& folder, bool nameFromLine) {
                         entry.outOfDate ? FileState::OutOfDate : FileState::UpToDate);
         folder.entries.push_back(std::move(entry));
     }
+    std::vector<std::string> guardar;
+    for (const RemoteEntry& entry : folder.entries) {
+        if (entry.outOfDate && entry.size >= 0) {
+            guardar.push_back(minusculas(net::keptPartName(entry.name, version(entry))));
+        }
+    }
+    removeTemporarios(guardar);
     ui_.folderShown(folder.which);
 }
 
@@ -175,7 +199,13 @@ void FileUpdateRun::showSize(const RemoteEntry& entry) {
 void FileUpdateRun::fetch(const RemoteEntry& entry) {
     const std::string destino = junta(".", entry.name);
     const auto inicio = std::chrono::steady_clock::now();
-    ftp_.Get(entry.name, destino, entry.size, entry.remoteTime);
+    FetchTarget alvo;
+    alvo.remoteName = entry.name;
+    alvo.printableName = net::printableName(entry.name);
+    alvo.localPath = destino;
+    alvo.version = version(entry);
+    alvo.modified = entry.remoteTime;
+    fetchWithRetries(ui_, ftp_, alvo);
     logFetched(net::printableName(entry.name), destino, entry.size,
                std::chrono::steady_clock::now() - inicio);
 }
@@ -260,6 +290,9 @@ void FileUpdateRun::fetchAll(Folder& folder, bool nameFromLine) {
         } catch (const net::FtpConnectionLost&) {
             markRest(folder, i);
             throw;
+        } catch (const RunAbandoned&) {
+            markRest(folder, i);
+            throw;
         } catch (const std::exception& erro) {
             ui_.fileState(folder.which, entry.node, FileState::OutOfDate);
             ui_.folderShown(folder.which);
@@ -330,7 +363,6 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
             ui_.namesRefused(recusados);
         }
         if (!dataRecusada && enter(ftpupdate::PASTA_ACIMA(launcherPath_))) {
-            removeTemporarios();
             ui_.keepResponsive();
             ui_.currentFile(kLauncherFile);
             RemoteEntry launcher;
@@ -343,6 +375,10 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
                                                  folder.listing) ||
                 ftpupdate::sizesDiffer(ftpupdate::LocalFolderIndex(".").size(kLauncherFile),
                                        launcher.size);
+            removeTemporarios(launcher.outOfDate && launcher.size >= 0
+                                  ? std::vector<std::string>{minusculas(
+                                        net::keptPartName(kLauncherFile, version(launcher)))}
+                                  : std::vector<std::string>{});
             if (launcher.outOfDate) {
                 try {
                     // The copy is whole on the disk before the launcher is touched.
@@ -356,6 +392,8 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
                     }
                     fetch(launcher);
                 } catch (const net::FtpConnectionLost&) {
+                    throw;
+                } catch (const RunAbandoned&) {
                     throw;
                 } catch (const std::exception& erro) {
                     failed_ = true;
@@ -403,6 +441,7 @@ FileUpdateResult FileUpdateRun::run() {
     // run does not take a subfolder for the installation root.
     const std::string pastaInicial = platform::currentFolder();
     bool lost = false;
+    bool abandoned = false;
     try {
         ftp_.TypeBinary();
         ftp_.ChangeDir("fiscal");
@@ -432,6 +471,11 @@ FileUpdateResult FileUpdateRun::run() {
     } catch (const net::FtpConnectionLost&) {
         connectionLost(pastaInicial);
         lost = true;
+    } catch (const RunAbandoned&) {
+        // The window was closed during a pause: nothing more is fetched and no script runs.
+        platform::setCurrentFolder(pastaInicial);
+        ftp_.Disconnect();
+        abandoned = true;
     } catch (const net::FtpError& erro) {
         // A folder the server refuses ends the run where it is.
         platform::setCurrentFolder(pastaInicial);
@@ -444,10 +488,11 @@ FileUpdateResult FileUpdateRun::run() {
     }
 
     // A database step that failed around the scripts ends the run as a failed file does.
-    if (!failed_ && !ui_.runScripts()) {
+    if (!failed_ && !lost && !abandoned && !ui_.runScripts()) {
         failed_ = true;
     }
-    const FileUpdateOutcome outcome = lost      ? FileUpdateOutcome::ConnectionLost
+    const FileUpdateOutcome outcome = abandoned ? FileUpdateOutcome::Abandoned
+                                      : lost    ? FileUpdateOutcome::ConnectionLost
                                       : failed_ ? FileUpdateOutcome::WithErrors
                                                 : FileUpdateOutcome::Success;
     ui_.runEnds(outcome);

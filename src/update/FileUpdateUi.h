@@ -25,6 +25,17 @@ enum class FileUpdateOutcome {
     ConnectionLost, // the server was lost mid-run; the rest was not fetched
     NotConnected,   // the login failed: nothing was done, the SAT programs stay stopped
     Refused,        // the server refused a folder: the run ended there, without an outcome shown
+    Abandoned,      // the user closed the window while the run paused before a try
+};
+
+// A transfer that was cut, as the run goes on after a pause.
+struct TransferCut {
+    std::string file;           // printable name
+    int pauseSeconds = 0;       // before the next try
+    std::int64_t bytesKept = 0; // what arrived of the file so far, which the next try continues
+    bool reconnect = false;     // the next try connects and logs in again first
+    int triesLeft = 0;          // tries in a row without progress the file still has
+    std::string reason;         // the library's text
 };
 
 class FileUpdateUi {
@@ -56,6 +67,17 @@ class FileUpdateUi {
     // The server was lost: why, the library's text, and the client's no-data timeout.
     virtual void connectionLost(net::FtpLoss loss, const std::string& lossText,
                                 int noDataTimeoutSeconds) = 0;
+    // A transfer was cut; the run pauses, then tries again.
+    virtual void transferCut(const TransferCut& cut) = 0;
+    // The pause before a try: the windows paint and can be closed meanwhile. False when the user
+    // ended the run.
+    virtual bool pauseBeforeRetry(int milliseconds) = 0;
+    // A file came through in a try that continued it: the bytes it held when that try began (from
+    // earlier tries or an earlier run), and the bytes that arrived twice in all.
+    virtual void transferResumed(const std::string& printableName, std::int64_t bytesKept,
+                                 std::int64_t bytesFetchedAgain) = 0;
+    // A file given up for this run: what arrived of it is kept for the next run to continue.
+    virtual void partKept(const std::string& printableName, std::int64_t bytes) = 0;
     // A fixed wait that blocks on purpose.
     virtual void wait(int milliseconds) = 0;
     // Lets the windows paint while work goes on.

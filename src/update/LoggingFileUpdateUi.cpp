@@ -34,6 +34,10 @@ const char* outcomeText(FileUpdateOutcome outcome) {
         return "conexão com o servidor FTP perdida; atualização finalizada com erros";
     case FileUpdateOutcome::NotConnected:
         return "não foi possível conectar ao servidor FTP";
+    case FileUpdateOutcome::Abandoned:
+        return "atualização interrompida pelo usuário durante uma pausa; atualização finalizada "
+               "com "
+               "erros";
     case FileUpdateOutcome::Refused:
         break;
     }
@@ -77,6 +81,36 @@ void LoggingFileUpdateUi::connectionLost(net::FtpLoss loss, const std::string& l
                                          int noDataTimeoutSeconds) {
     runlog::error("Conexão com o servidor FTP perdida: " + lossText);
     shown_.connectionLost(loss, lossText, noDataTimeoutSeconds);
+}
+
+void LoggingFileUpdateUi::transferCut(const TransferCut& cut) {
+    runlog::warning("Transferência de " + cut.file + " interrompida com " +
+                    std::to_string(cut.bytesKept) + " bytes recebidos: " + cut.reason +
+                    ". Nova tentativa em " + std::to_string(cut.pauseSeconds) + " s" +
+                    (cut.reconnect ? ", com nova conexão" : "") + ".");
+    shown_.transferCut(cut);
+}
+
+bool LoggingFileUpdateUi::pauseBeforeRetry(int milliseconds) {
+    const bool goOn = shown_.pauseBeforeRetry(milliseconds);
+    if (!goOn) {
+        runlog::warning("Atualização interrompida pelo usuário durante a pausa");
+    }
+    return goOn;
+}
+
+void LoggingFileUpdateUi::transferResumed(const std::string& printableName, std::int64_t bytesKept,
+                                          std::int64_t bytesFetchedAgain) {
+    runlog::info("Transferência de " + printableName + " retomada: " + std::to_string(bytesKept) +
+                 " bytes mantidos, " + std::to_string(bytesFetchedAgain) +
+                 " bytes baixados de novo");
+    shown_.transferResumed(printableName, bytesKept, bytesFetchedAgain);
+}
+
+void LoggingFileUpdateUi::partKept(const std::string& printableName, std::int64_t bytes) {
+    runlog::warning(std::to_string(bytes) + " bytes de " + printableName +
+                    " guardados para a próxima execução continuar");
+    shown_.partKept(printableName, bytes);
 }
 
 bool LoggingFileUpdateUi::runScripts() {

@@ -33,6 +33,11 @@ class LoggingFileUpdateUi : public FileUpdateUi {
     void folderUnusable(const std::string& folder) override;
     void connectionLost(net::FtpLoss loss, const std::string& lossText,
                         int noDataTimeoutSeconds) override;
+    void transferCut(const TransferCut& cut) override;
+    bool pauseBeforeRetry(int milliseconds) override;
+    void transferResumed(const std::string& printableName, std::int64_t bytesKept,
+                         std::int64_t bytesFetchedAgain) override;
+    void partKept(const std::string& printableName, std::int64_t bytes) override;
     void wait(int milliseconds) override { shown_.wait(milliseconds); }
     void keepResponsive() override { shown_.keepResponsive(); }
     bool runScripts() override;

@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -480,6 +481,34 @@ TEST_F(UpdateRun, ALostServerEndsTheRunWithErrorsAndOneMessage) {
         EXPECT_FALSE(window->ftpConectado());
         EXPECT_EQ(currentFolder(), startFolder());
     }
+}
+
+// The close box during the pause before a try: the status line counts down to the try, the run
+// ends there without the lost server's message, and the window closes once the run is over.
+TEST_F(UpdateRun, CloseBoxDuringAPauseEndsTheRunAndClosesTheWindow) {
+    scriptServerAndWindow();
+    FtpTestServer server(remote.path(), ftpPassword, {.dieOn = "RETR"});
+    atualizaCfg(server.port());
+    const int shows = scriptShows.shows;
+    QString duringPause;
+    QTimer::singleShot(800, window.get(), [&] {
+        duringPause = window->StatusBar1->text();
+        window->close();
+    });
+
+    window->batualizarClick();
+
+    EXPECT_TRUE(duringPause.startsWith(QStringLiteral("Conexão interrompida em ")) &&
+                duringPause.contains(QStringLiteral("; nova tentativa em ")))
+        << duringPause.toStdString();
+    for (const auto& box : boxes.shown) {
+        ADD_FAILURE() << "a message box: " << box.text.toStdString();
+    }
+    EXPECT_EQ(window->lblstatus->text(), utf8(comErros));
+    EXPECT_EQ(scriptShows.shows, shows);
+    // Closed: the close step took the script-update window with it.
+    EXPECT_TRUE(aguarde.isNull());
+    EXPECT_EQ(currentFolder(), startFolder());
 }
 
 // A listing line of megabytes (a symbolic link to a target of megabytes) costs the run a moment,

@@ -9,6 +9,7 @@
 #include "platform/FileTimes.h"
 #include "platform/Platform.h"
 #include "platform/ProcessByName.h"
+#include "update/FetchWithRetries.h"
 #include "update/FileUpdateRun.h"
 #include "util/DateTime.h"
 
@@ -366,6 +367,7 @@ TEST_F(FileUpdateRunTest, ALostServerEndsTheRunWithOneNotice) {
             fs::remove(start.file(name));
         }
         ui.notices.clear();
+        ui.pauses.clear();
         FtpTestServer server(remote.path(), ftpPassword, c.options);
         atualizaCfg(server.port());
         ftp.NoDataTimeoutSeconds = c.timeout;
@@ -392,7 +394,11 @@ TEST_F(FileUpdateRunTest, ALostServerEndsTheRunWithOneNotice) {
                 EXPECT_EQ(ui.state(RemoteFolder::Root, name), FileState::OutOfDate) << name;
             }
             EXPECT_TRUE(ui.states(RemoteFolder::Dlls).empty());
-            EXPECT_EQ(countStarting(server.commands(), "CONNECT"), 1);
+            // The file in hand had its tries, each after a pause and on a new login; a server
+            // that died takes none of them.
+            EXPECT_EQ(countStarting(server.commands(), "CONNECT"),
+                      c.loss == net::FtpLoss::TimedOut ? update::kFetchTries : 1);
+            EXPECT_EQ(ui.pauses, (std::vector<int>{3000, 10000}));
         }
     }
 }

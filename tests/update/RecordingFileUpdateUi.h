@@ -56,6 +56,19 @@ class RecordingFileUpdateUi : public update::FileUpdateUi {
         notices.push_back("lost:" + std::to_string(static_cast<int>(loss)) + ":" +
                           std::to_string(noDataTimeoutSeconds) + ":" + lossText);
     }
+    // Pauses are noted, not waited: `onPause` may end the run (false) or change the server.
+    void transferCut(const update::TransferCut& cut) override { cuts.push_back(cut); }
+    bool pauseBeforeRetry(int milliseconds) override {
+        pauses.push_back(milliseconds);
+        return onPause ? onPause(milliseconds) : true;
+    }
+    void transferResumed(const std::string& printableName, std::int64_t bytesKept,
+                         std::int64_t bytesFetchedAgain) override {
+        resumed.push_back({printableName, bytesKept, bytesFetchedAgain});
+    }
+    void partKept(const std::string& printableName, std::int64_t bytes) override {
+        kept.push_back({printableName, bytes, 0});
+    }
     void wait(int milliseconds) override {
         waits.push_back(milliseconds);
         if (onWait) {
@@ -105,6 +118,16 @@ class RecordingFileUpdateUi : public update::FileUpdateUi {
     std::vector<std::string> notices;
     std::vector<int> waits;
     std::function<void(int)> onWait;
+    struct Resumed {
+        std::string file;
+        std::int64_t bytesKept;
+        std::int64_t bytesFetchedAgain;
+    };
+    std::vector<update::TransferCut> cuts;
+    std::vector<int> pauses;
+    std::function<bool(int)> onPause;
+    std::vector<Resumed> resumed; // continued transfers that came through
+    std::vector<Resumed> kept;    // starts kept for the next run (bytes in bytesKept)
     std::function<void()> onScripts;
     int paints = 0;
     int scriptRuns = 0;
