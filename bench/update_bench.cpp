@@ -35,6 +35,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,6 +78,11 @@ int run(const std::string& ftpRoot, const std::string& installFolder, int delayM
     RecordingFileUpdateUi ui;
     std::optional<Clock::time_point> filesDone;
     ui.onScripts = [&] { filesDone = Clock::now(); };
+    // The pauses before a try are waited, as the program does.
+    ui.onPause = [](int milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return true;
+    };
     net::FtpClient ftp;
     update::FileUpdateRun fileRun(ui, ftp, "", [](bool) { return ftpPassword; });
 

@@ -44,7 +44,7 @@ void fetchWithRetries(FileUpdateUi& ui, net::FtpClient& ftp, const FetchTarget& 
         }
         TransferCut notice;
         notice.file = target.printableName;
-        notice.pauseSeconds = kRetryPauseSeconds[fruitless == 0 ? 0 : fruitless - 1];
+        notice.pauseSeconds = fruitless == 0 ? 0 : kRetryPauseSeconds[fruitless - 1];
         notice.bytesKept = part.bytesWritten();
         notice.reconnect = reconnect;
         notice.triesLeft = kFetchTries - fruitless;

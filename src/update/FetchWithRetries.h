@@ -17,8 +17,8 @@ namespace update {
 
 // Tries in a row that bring the file no nearer before it counts as failed.
 inline constexpr int kFetchTries = 3;
-// The pauses before the second and the third of those tries, in seconds; a try after progress
-// waits the first one.
+// The pauses before the second and the third of those tries, in seconds. A try that brought the
+// file nearer is followed at once: the line was up a moment ago, and waiting gains nothing.
 inline constexpr int kRetryPauseSeconds[kFetchTries - 1] = {3, 10};
 // A try that brings at least this many new bytes is progress: a line that drops every few
 // megabytes still gets a large file through.

@@ -187,7 +187,7 @@ TEST_F(LineDropTest, StallLongerThanTheLimitIsContinuedOnANewLogin) {
     ASSERT_EQ(ui.cuts.size(), 1u);
     EXPECT_TRUE(ui.cuts[0].reconnect);
     EXPECT_GE(ui.cuts[0].bytesKept, 600000);
-    EXPECT_EQ(ui.pauses, (std::vector<int>{update::kRetryPauseSeconds[0] * 1000}));
+    EXPECT_EQ(ui.pauses, std::vector<int>{0}) << "a try that brought bytes is followed at once";
     EXPECT_EQ(countStarting(server.commands(), "CONNECT"), 2);
     EXPECT_LE(proxy.dataBytes() - static_cast<std::int64_t>(file.size()),
               static_cast<std::int64_t>(net::kResumeOverlapBytes) + 4096);
