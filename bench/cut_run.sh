@@ -158,7 +158,7 @@ printf 'lftp:    median %.3f s, fetched twice (median) %s B, whole in %s of %s r
     "$(median "${lftp_s[@]}")" "$(median "${lftp_twice[@]}")" "$lftp_whole" "$rounds"
 printf 'ratio program/lftp (median wall time): %.2f\n' \
     "$(echo "scale=4; $(median "${prog_s[@]}") / $(median "${lftp_s[@]}")" | bc)"
-echo "(update_bench notes the run's pauses before a new try without waiting them; lftp waits its own)"
+echo "(both sides wait their own pauses: the run none after a try that brought bytes, lftp its reconnect interval)"
 status=0
 if [ "$prog_whole" != "$rounds" ]; then
     echo "program: file not whole in $((rounds - prog_whole)) of $rounds rounds" >&2
