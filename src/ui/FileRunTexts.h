@@ -33,6 +33,9 @@ inline constexpr const char* listagemGrandeDemais =
 inline constexpr const char* conexaoInterrompida = "Conexão interrompida em ";
 inline constexpr const char* novaTentativaEm = "; nova tentativa em ";
 inline constexpr const char* novaTentativaFim = " s.";
+// After a try that brought bytes the next one follows at once: "Conexão interrompida em " + name +
+// "; continuando..."
+inline constexpr const char* continuando = "; continuando...";
 // Between a message and the library's own text.
 inline constexpr const char* detalhe = "\n\nDetalhe: ";
 // A file that could not be fetched: "Não foi possível baixar o arquivo \"" + name + "\"." + detail.

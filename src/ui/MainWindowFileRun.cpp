@@ -200,7 +200,14 @@ class JanelaDaExecucao : public update::FileUpdateUi {
             break;
         }
     }
-    void transferCut(const update::TransferCut& cut) override { corte_ = cut.file; }
+    void transferCut(const update::TransferCut& cut) override {
+        corte_ = cut.file;
+        if (cut.pauseSeconds == 0) {
+            janela_.StatusBar1->setText(utf8(ui::texts::conexaoInterrompida) + visivel(corte_) +
+                                        utf8(ui::texts::continuando));
+            deixaPintar();
+        }
+    }
     // The status line counts the seconds down; the window paints and takes a close meanwhile.
     bool pauseBeforeRetry(int milliseconds) override {
         const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -85,8 +85,10 @@ void LoggingFileUpdateUi::connectionLost(net::FtpLoss loss, const std::string& l
 
 void LoggingFileUpdateUi::transferCut(const TransferCut& cut) {
     runlog::warning("Transferência de " + cut.file + " interrompida com " +
-                    std::to_string(cut.bytesKept) + " bytes recebidos: " + cut.reason +
-                    ". Nova tentativa em " + std::to_string(cut.pauseSeconds) + " s" +
+                    std::to_string(cut.bytesKept) + " bytes recebidos: " + cut.reason + ". " +
+                    (cut.pauseSeconds > 0
+                         ? "Nova tentativa em " + std::to_string(cut.pauseSeconds) + " s"
+                         : std::string("Nova tentativa em seguida")) +
                     (cut.reconnect ? ", com nova conexão" : "") + ".");
     shown_.transferCut(cut);
 }
