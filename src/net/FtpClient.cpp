@@ -668,11 +668,14 @@ void FtpClient::Receive(const std::string& remoteName, FtpTempFile& part,
             const std::string error = "Transfer of " + printableName(remoteName) +
                                       " incomplete: " + std::to_string(part.bytesWritten()) +
                                       " of " + std::to_string(expected) + " bytes received.";
-            if (have > 0) {
+            // A continued transfer that brought nothing new: the server did not go on where it
+            // was asked to, so the file is fetched once more from its first byte.
+            if (have > 0 && part.bytesWritten() <= have) {
                 startOver(error);
                 continue;
             }
-            // Ended short with nothing said: taken as a cut, continued by the next try.
+            // Ended short after new bytes (some systems end a reset connection as if it closed
+            // well): a cut, continued by the next try.
             failWith(error, part.bytesWritten() < expected);
         }
         emitStatus(events, FtpStatus::Ready, "Ready.");
