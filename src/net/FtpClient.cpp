@@ -169,6 +169,8 @@ struct FtpClient::Impl {
     // Commands sent right before the next transfer (a REST), never before a request without
     // body such as the probe of a broken connection.
     curl_slist* prequote = nullptr;
+    // The last request was ended by FtpEvents::cancelled.
+    bool cancelledNow = false;
 
     ~Impl() { close(); }
 
@@ -269,8 +271,11 @@ struct FtpClient::Impl {
         return text;
     }
 
-    // FtpConnectionLost once the connection has timed out, FtpError otherwise.
+    // FtpCancelled after a cancelled request, FtpConnectionLost once the connection has timed
+    // out, FtpError otherwise.
     [[noreturn]] void fail(const std::string& text) const {
+        if (cancelledNow)
+            throw FtpCancelled("Cancelled.");
         if (lost)
             throw FtpConnectionLost(text);
         throw FtpError(text);
@@ -288,6 +293,8 @@ struct FtpClient::Impl {
     CURLcode perform(const FtpEvents& events, const std::vector<std::string>& requestFolders,
                      const std::string& url, bool noBody, BodySink* sink, bool reportWork) {
         const CURLcode result = performOnce(events, requestFolders, url, noBody, sink, reportWork);
+        if (cancelledNow)
+            return result;
         if (isTimeOut(result))
             markLost(FtpLoss::TimedOut,
                      "Connection to the FTP server lost: " + failureText(result));
@@ -318,6 +325,7 @@ struct FtpClient::Impl {
                          const std::string& url, bool noBody, BodySink* sink, bool reportWork) {
         errbuf[0] = '\0';
         replies = Replies{};
+        cancelledNow = false;
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOBODY, noBody ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_PREQUOTE, noBody ? nullptr : prequote);
@@ -355,13 +363,18 @@ struct FtpClient::Impl {
             curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
             if (events.idle)
                 events.idle();
+            if (events.cancelled && events.cancelled()) {
+                cancelledNow = true;
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
         }
         // Asked while the handle is still in the multi handle: a control connection that curl
         // closed (lost, or wedged by the failure) no longer shows a socket.
         curl_socket_t socket = CURL_SOCKET_BAD;
         if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
             socket = CURL_SOCKET_BAD;
-        connected = socket != CURL_SOCKET_BAD && !dropsConnection(result);
+        connected = !cancelledNow && socket != CURL_SOCKET_BAD && !dropsConnection(result);
         // After a refusal the server may have stopped half-way through the folder changes.
         if (result == CURLE_OK && connected)
             serverFolders = requestFolders;
@@ -463,7 +476,10 @@ void FtpClient::Connect() {
         impl_->perform(events, {}, ftpUrl(Host, Port, {}), true, nullptr, false);
     if (result != CURLE_OK) {
         const std::string text = impl_->failureText(result);
+        const bool cancelled = impl_->cancelledNow;
         impl_->close();
+        if (cancelled)
+            throw FtpCancelled("Cancelled.");
         throw FtpError(text);
     }
     impl_->connected = true;
@@ -593,6 +609,8 @@ void FtpClient::Receive(const std::string& remoteName, FtpTempFile& part,
         expectedSize >= 0 ? expectedSize : (sized ? impl_->sizedLength : -1);
     impl_->sizedUrl.clear();
     const auto failWith = [this](const std::string& error, bool cut) {
+        if (impl_->cancelledNow)
+            impl_->fail(error);
         emitStatus(events, FtpStatus::Aborted, error);
         if (cut && !impl_->lost)
             throw FtpTransferCut(error);
@@ -688,6 +706,8 @@ void FtpClient::Reconnect() {
     impl_->closeGently(events);
     try {
         Connect();
+    } catch (const FtpCancelled&) {
+        throw;
     } catch (const FtpError& e) {
         impl_->markLost(FtpLoss::Unreachable,
                         std::string("Connection to the FTP server lost: ") + e.what());

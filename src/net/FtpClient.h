@@ -40,6 +40,12 @@ class FtpTransferCut : public FtpError {
     using FtpError::FtpError;
 };
 
+// The request was ended because `FtpEvents::cancelled` said so.
+class FtpCancelled : public FtpError {
+  public:
+    using FtpError::FtpError;
+};
+
 // Connection states in the order the progress display expects them.
 enum class FtpStatus {
     Resolving = 0,
@@ -76,6 +82,8 @@ struct FtpEvents {
     std::function<void(std::int64_t bytesSoFar)> work;
     std::function<void(WorkMode)> workEnd;
     std::function<void()> idle; // called at least every 100 ms while waiting
+    // Asked as often as idle: true ends the request at once, and the call throws FtpCancelled.
+    std::function<bool()> cancelled;
 };
 
 class FtpClient {

@@ -239,6 +239,7 @@ void Tfrmdaltraupdate::montaJanela() {
     ftpupdate.events.workEnd = [this](net::WorkMode mode) { ftpupdateWorkEnd(mode); };
     // Lets the window paint while a transfer waits for the network.
     ftpupdate.events.idle = [] { QCoreApplication::processEvents(); };
+    ftpupdate.events.cancelled = [this] { return fechamentoPedido; };
 
     setFixedSize(780, 640);
 }
@@ -322,8 +323,9 @@ void Tfrmdaltraupdate::Timer2Timer() {
 
 void Tfrmdaltraupdate::closeEvent(QCloseEvent* event) {
     if (!Button3->isEnabled()) {
-        // During a pause of the run the request is taken: the run ends, then the window closes.
-        if (pausaAntesDeTentar) {
+        // While a cut file is tried again the request is taken: the run ends, then the window
+        // closes.
+        if (emNovaTentativa) {
             fechamentoPedido = true;
         }
         event->ignore();

@@ -97,9 +97,10 @@ class Tfrmdaltraupdate : public QWidget, public ui::ScriptPanelOwner {
     // Closes the FTP client's connection.
     virtual void ftpDesconecta();
 
-    // Set while the file run pauses before trying a cut transfer again: closing the window then
-    // ends the run, and the window closes once it has.
-    bool pausaAntesDeTentar = false;
+    // Set from a cut transfer until the run goes on to the next file: closing the window then
+    // ends the run (a pause at once, a new login or transfer at its next moment), and the window
+    // closes once the run has ended.
+    bool emNovaTentativa = false;
     bool fechamentoPedido = false;
 
     // Progress of the FTP client: transfer start, bytes so far, transfer end, connection state.

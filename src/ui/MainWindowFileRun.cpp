@@ -119,6 +119,8 @@ class JanelaDaExecucao : public update::FileUpdateUi {
     explicit JanelaDaExecucao(Tfrmdaltraupdate& janela) : janela_(janela) {}
 
     void runBegins() override {
+        janela_.emNovaTentativa = false;
+        janela_.fechamentoPedido = false;
         janela_.lblstatus->setText(QStringLiteral(" "));
         janela_.TreeView1->clear();
         janela_.TreeView2->clear();
@@ -156,6 +158,7 @@ class JanelaDaExecucao : public update::FileUpdateUi {
         }
     }
     void currentFile(const std::string& printableName) override {
+        janela_.emNovaTentativa = false;
         janela_.Label3->setText(visivel(printableName));
     }
     void transferSize(std::uint32_t bytesToTransfer) override {
@@ -202,6 +205,7 @@ class JanelaDaExecucao : public update::FileUpdateUi {
     }
     void transferCut(const update::TransferCut& cut) override {
         corte_ = cut.file;
+        janela_.emNovaTentativa = true;
         if (cut.pauseSeconds == 0) {
             janela_.StatusBar1->setText(utf8(ui::texts::conexaoInterrompida) + visivel(corte_) +
                                         utf8(ui::texts::continuando));
@@ -211,8 +215,6 @@ class JanelaDaExecucao : public update::FileUpdateUi {
     // The status line counts the seconds down; the window paints and takes a close meanwhile.
     bool pauseBeforeRetry(int milliseconds) override {
         const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        janela_.fechamentoPedido = false;
-        janela_.pausaAntesDeTentar = true;
         long long mostrado = -1;
         for (;;) {
             const auto falta = fim - std::chrono::steady_clock::now();
@@ -230,7 +232,6 @@ class JanelaDaExecucao : public update::FileUpdateUi {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(20);
         }
-        janela_.pausaAntesDeTentar = false;
         return !janela_.fechamentoPedido;
     }
     void transferResumed(const std::string&, std::int64_t, std::int64_t) override {}
@@ -245,6 +246,7 @@ class JanelaDaExecucao : public update::FileUpdateUi {
         return janela_.scriptsConcluidos();
     }
     void runEnds(update::FileUpdateOutcome outcome) override {
+        janela_.emNovaTentativa = false;
         janela_.Gauge1->setRange(0, 100);
         janela_.Gauge1->setValue(0);
         janela_.ProgressBar1->setVisible(false);

@@ -6,6 +6,17 @@
 
 namespace update {
 
+namespace {
+
+// What arrived stays for the next run, which continues it.
+void keepForNextRun(FileUpdateUi& ui, net::FtpTempFile& part, const FetchTarget& target) {
+    if (part.keep()) {
+        ui.partKept(target.printableName, part.bytesWritten());
+    }
+}
+
+} // namespace
+
 void fetchWithRetries(FileUpdateUi& ui, net::FtpClient& ftp, const FetchTarget& target) {
     net::FtpTempFile part{platform::systemPath(target.localPath), target.version};
     int fruitless = 0;
@@ -26,6 +37,10 @@ void fetchWithRetries(FileUpdateUi& ui, net::FtpClient& ftp, const FetchTarget& 
             }
             part.replaceTarget(target.modified, ftp.replaceQueue);
             return;
+        } catch (const net::FtpCancelled&) {
+            // The user ended the run while the file was being tried again.
+            keepForNextRun(ui, part, target);
+            throw RunAbandoned("Atualização interrompida pelo usuário.");
         } catch (const net::FtpConnectionLost& error) {
             cut = std::current_exception();
             reason = error.what();
@@ -37,9 +52,7 @@ void fetchWithRetries(FileUpdateUi& ui, net::FtpClient& ftp, const FetchTarget& 
         const bool progress = part.bytesWritten() - before >= kProgressBytes;
         fruitless = progress ? 0 : fruitless + 1;
         if (fruitless >= kFetchTries) {
-            if (part.keep()) {
-                ui.partKept(target.printableName, part.bytesWritten());
-            }
+            keepForNextRun(ui, part, target);
             std::rethrow_exception(cut);
         }
         TransferCut notice;
@@ -51,9 +64,7 @@ void fetchWithRetries(FileUpdateUi& ui, net::FtpClient& ftp, const FetchTarget& 
         notice.reason = reason;
         ui.transferCut(notice);
         if (!ui.pauseBeforeRetry(notice.pauseSeconds * 1000)) {
-            if (part.keep()) {
-                ui.partKept(target.printableName, part.bytesWritten());
-            }
+            keepForNextRun(ui, part, target);
             throw RunAbandoned("Atualização interrompida pelo usuário.");
         }
     }

@@ -343,6 +343,8 @@ void FileUpdateRun::updateLauncher(int nfeFirst) {
         ftp_.ChangeDir("VezuZorudo");
     } catch (const net::FtpConnectionLost&) {
         throw;
+    } catch (const net::FtpCancelled&) {
+        throw;
     } catch (const net::FtpError&) {
         temPasta = false; // no launcher on this server: nothing to update
     }
@@ -442,6 +444,13 @@ FileUpdateResult FileUpdateRun::run() {
     const std::string pastaInicial = platform::currentFolder();
     bool lost = false;
     bool abandoned = false;
+    // The user ended the run while a file was being tried again: nothing more is fetched and no
+    // script runs.
+    const auto abandon = [&] {
+        platform::setCurrentFolder(pastaInicial);
+        ftp_.Disconnect();
+        abandoned = true;
+    };
     try {
         ftp_.TypeBinary();
         ftp_.ChangeDir("fiscal");
@@ -471,11 +480,10 @@ FileUpdateResult FileUpdateRun::run() {
     } catch (const net::FtpConnectionLost&) {
         connectionLost(pastaInicial);
         lost = true;
+    } catch (const net::FtpCancelled&) {
+        abandon(); // a folder change or listing ended the same way
     } catch (const RunAbandoned&) {
-        // The window was closed during a pause: nothing more is fetched and no script runs.
-        platform::setCurrentFolder(pastaInicial);
-        ftp_.Disconnect();
-        abandoned = true;
+        abandon();
     } catch (const net::FtpError& erro) {
         // A folder the server refuses ends the run where it is.
         platform::setCurrentFolder(pastaInicial);

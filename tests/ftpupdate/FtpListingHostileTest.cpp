@@ -49,19 +49,22 @@ std::vector<std::string> hostileLines(std::size_t unit) {
     };
 }
 
-// Seconds to parse and judge each line, the least of a few rounds (a busy machine only adds).
-std::vector<double> secondsPerLine(const std::vector<std::string>& lines) {
+// Seconds to parse and judge each line `times` times over, the least of a few rounds (a busy
+// machine only adds).
+std::vector<double> secondsPerLine(const std::vector<std::string>& lines, int times) {
     const double now = at(2024, 6, 1, 12, 0);
     std::vector<double> least(lines.size(), 1e9);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 7; ++round) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const auto begin = std::chrono::steady_clock::now();
-            ftpupdate::ListingEntry entry;
-            if (ftpupdate::parseListingLine(lines[i], now, entry)) {
-                double remote = 0;
-                ftpupdate::ARQUIVO_DESATUALIZADO(entry.name, 0, 0, remote, {entry}, now);
-                ftpupdate::ARQUIVO_DESATUALIZADO(ftpupdate::ULTIMA_PALAVRA(lines[i]), 0, 0, remote,
-                                                 {entry}, now);
+            for (int time = 0; time < times; ++time) {
+                ftpupdate::ListingEntry entry;
+                if (ftpupdate::parseListingLine(lines[i], now, entry)) {
+                    double remote = 0;
+                    ftpupdate::ARQUIVO_DESATUALIZADO(entry.name, 0, 0, remote, {entry}, now);
+                    ftpupdate::ARQUIVO_DESATUALIZADO(ftpupdate::ULTIMA_PALAVRA(lines[i]), 0, 0,
+                                                     remote, {entry}, now);
+                }
             }
             least[i] = std::min(
                 least[i],
@@ -71,17 +74,18 @@ std::vector<double> secondsPerLine(const std::vector<std::string>& lines) {
     return least;
 }
 
-// Lines eight times as long take about eight times as long, not sixty-four: the work grows with
-// the line, not with its square. Both sizes are timed in the same test, so a slow machine slows
-// both alike.
+// A line eight times as long takes about as long as the short one eight times over, not eight
+// times that: the work grows with the line, not with its square. Both measures hold the same
+// bytes and are timed in the same test, so a busy machine stretches both alike (timing the short
+// line once, a few preempted milliseconds against a long line's tens failed a loaded run).
 TEST(FtpListingHostile, LongLinesAreHandledInLinearTime) {
-    const std::vector<double> small = secondsPerLine(hostileLines(64 * 1024));
-    const std::vector<double> large = secondsPerLine(hostileLines(512 * 1024));
+    const std::vector<double> small = secondsPerLine(hostileLines(64 * 1024), 8);
+    const std::vector<double> large = secondsPerLine(hostileLines(512 * 1024), 1);
     for (std::size_t i = 0; i < small.size(); ++i) {
         // A floor for lines too quick to time: their ratio says nothing.
-        const double ratio = large[i] / std::max(small[i], 50e-6);
-        EXPECT_LT(ratio, 24.0) << "line " << i << ": " << small[i] << " s at 64 KiB, " << large[i]
-                               << " s at 512 KiB";
+        const double ratio = large[i] / std::max(small[i], 400e-6);
+        EXPECT_LT(ratio, 3.0) << "line " << i << ": " << small[i] << " s for 8 at 64 KiB, "
+                              << large[i] << " s for one at 512 KiB";
     }
 }
 

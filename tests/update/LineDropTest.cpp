@@ -19,10 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,6 +195,35 @@ TEST_F(LineDropTest, StallLongerThanTheLimitIsContinuedOnANewLogin) {
               static_cast<std::int64_t>(net::kResumeOverlapBytes) + 4096);
     EXPECT_TRUE(logHas(", com nova conexão.")) << joined(logLines());
     EXPECT_TRUE(logHas("Transferência de parado.exe retomada: ")) << joined(logLines());
+}
+
+// The user ends the run (the window closed) while a transfer hangs: the run ends at once, keeps
+// what arrived for the next run and runs no script.
+TEST_F(LineDropTest, CancelledWhileATransferHangsEndsTheRunAndKeepsWhatArrived) {
+    const std::string file = noise(2 * kMiB, 7);
+    remoteFile("fiscal/lento.exe", file);
+    FtpTestServer server(remote.path(), password);
+    FaultProxy proxy(server.port(), {"--stall-after", "600000", "--stall-seconds", "120"});
+    atualizaCfg(proxy.port());
+    // Asked for a second after the line fell silent, once the bytes before it have been taken.
+    std::optional<std::chrono::steady_clock::time_point> silent;
+    ftp.events.cancelled = [&] {
+        if (!silent && countStarting(proxy.events(), "stall") > 0) {
+            silent = std::chrono::steady_clock::now();
+        }
+        return silent && std::chrono::steady_clock::now() - *silent > std::chrono::seconds(1);
+    };
+
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(), FileUpdateOutcome::Abandoned) << joined(ui.notices);
+    // Not the stall's two minutes nor the 120 s no-data limit: a moment after the request.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
+    EXPECT_EQ(ui.scriptRuns, 0);
+    EXPECT_TRUE(ui.notices.empty()) << joined(ui.notices);
+    ASSERT_EQ(ui.kept.size(), 1u);
+    EXPECT_GT(ui.kept[0].bytesKept, 0);
+    EXPECT_EQ(leftovers().size(), 1u) << joined(leftovers());
+    EXPECT_FALSE(fs::exists(start.file("lento.exe")));
 }
 
 // A server that refuses REST: the next try fetches the file from its first byte, and says how
