@@ -626,12 +626,15 @@ void FtpClient::Receive(const std::string& remoteName, FtpTempFile& part,
     };
     bool restRefused = false;
     for (;;) {
+        // A server that refused REST sends the file from its first byte.
+        if (restRefused && part.bytesWritten() > 0 && !part.restart(false))
+            failWith(part.writeError(), false);
         const std::int64_t have = part.bytesWritten();
         BodySink sink;
         sink.file = &part;
         sink.fileLimit = expected;
         curl_slist* commands = nullptr;
-        if (have > 0 && !restRefused) {
+        if (have > 0) {
             const auto again = part.tail(kResumeOverlapBytes);
             if (!again) {
                 startOver(part.writeError().empty() ? "Cannot read back " + part.path().string()
@@ -645,8 +648,6 @@ void FtpClient::Receive(const std::string& remoteName, FtpTempFile& part,
             commands = curl_slist_append(nullptr, ("REST " + std::to_string(sink.bytes)).c_str());
             if (!commands)
                 failWith("Out of memory.", false);
-        } else if (have > 0 && !part.restart(false)) {
-            failWith(part.writeError(), false);
         }
         if (events.workBegin)
             events.workBegin();
