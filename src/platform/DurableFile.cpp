@@ -72,6 +72,15 @@ bool copyFileDurably(const fs::path& from, const fs::path& to) {
     return true;
 }
 
+bool copyPermissionsDurably(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    const fs::perms permissions = fs::status(from, error).permissions();
+    if (error)
+        return false;
+    fs::permissions(to, permissions, error);
+    return !error && flushFileAndAttributes(to);
+}
+
 bool writeFileDurably(const fs::path& path, const std::string& bytes, std::string* error) {
     const fs::path temporary = temporaryOf(path);
     std::FILE* file = openForWriting(temporary);

@@ -28,6 +28,14 @@ void startFlush(std::FILE* file);
 // for the purpose).
 bool flushFile(const std::filesystem::path& path);
 
+// flushFile, and the file's attributes too (its mode on POSIX: fsync instead of fdatasync, which
+// need not carry a change of mode).
+bool flushFileAndAttributes(const std::filesystem::path& path);
+
+// Gives `to` the permissions of `from` (the executable bit of a POSIX program) so that they
+// survive a power cut as the file's bytes do. False when a step failed.
+bool copyPermissionsDurably(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // flushFile for several closed files at once, so that they share the disk's journal commits:
 // on Linux the write-back of every file is started first (sync_file_range), then each is
 // fdatasync'ed; on Windows each gets FlushFileBuffers. One answer per path, in order.

@@ -159,12 +159,11 @@ bool serviceRuns(const std::string& nome, const Idle& idle) {
     }
 }
 
-// The new file may run as the old one did (the executable bit of a POSIX file).
+// The new file may run as the old one did (the executable bit of a POSIX file), after a power cut
+// too: a mode set and not flushed was lost with the cut, and the service then did not start from
+// its whole new file.
 void keepPermissions(const std::string& from, const std::string& to) {
-    std::error_code error;
-    const auto permissions = std::filesystem::status(from, error).permissions();
-    if (!error)
-        std::filesystem::permissions(to, permissions, error);
+    platform::copyPermissionsDurably(platform::systemPath(from), platform::systemPath(to));
 }
 
 // A path as it lies on disk (letter case found as Windows would), also for a missing file in an

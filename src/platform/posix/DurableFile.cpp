@@ -105,6 +105,18 @@ bool flushFile(const fs::path& path) {
     return syncPath(path, O_RDONLY);
 }
 
+bool flushFileAndAttributes(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    ::close(fd);
+    return result == 0;
+}
+
 std::vector<bool> flushFiles(const std::vector<fs::path>& paths) {
     std::vector<int> fds;
     fds.reserve(paths.size());

@@ -57,6 +57,10 @@ bool flushFile(const fs::path& path) {
     return ok;
 }
 
+bool flushFileAndAttributes(const fs::path& path) {
+    return flushFile(path);
+}
+
 std::vector<bool> flushFiles(const std::vector<fs::path>& paths) {
     std::vector<bool> ok;
     ok.reserve(paths.size());
