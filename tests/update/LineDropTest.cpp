@@ -214,10 +214,10 @@ TEST_F(LineDropTest, CancelledWhileATransferHangsEndsTheRunAndKeepsWhatArrived) 
         return silent && std::chrono::steady_clock::now() - *silent > std::chrono::seconds(1);
     };
 
-    const auto begin = std::chrono::steady_clock::now();
+    // Only the request ends this run so: without it the stall would run into the no-data limit
+    // and the tries that follow it.
     EXPECT_EQ(run(), FileUpdateOutcome::Abandoned) << joined(ui.notices);
-    // Not the stall's two minutes nor the 120 s no-data limit: a moment after the request.
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
+    EXPECT_TRUE(ui.cuts.empty());
     EXPECT_EQ(ui.scriptRuns, 0);
     EXPECT_TRUE(ui.notices.empty()) << joined(ui.notices);
     ASSERT_EQ(ui.kept.size(), 1u);
