@@ -145,6 +145,15 @@ bool flushFolder(const fs::path& folder) {
 }
 
 bool moveOver(const fs::path& from, const fs::path& to, std::string* error) {
+    // The new file takes the mode of the one it replaces (a program stays executable), on the
+    // disk before the move: set after it, a power cut could leave the new program whole but
+    // not executable.
+    struct stat old {};
+    struct stat replacement {};
+    if (::stat(to.c_str(), &old) == 0 && ::stat(from.c_str(), &replacement) == 0 &&
+        (old.st_mode & 07777) != (replacement.st_mode & 07777) &&
+        ::chmod(from.c_str(), old.st_mode & 07777) == 0)
+        flushFileAndAttributes(from);
     if (::rename(from.c_str(), to.c_str()) != 0) {
         if (error)
             *error = std::strerror(errno);
